@@ -1,0 +1,215 @@
+#include "app/Runner.h"
+
+#include "app/Script.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/Json.h"
+#include "engine/data/StateDump.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/PrefsStore.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/Engine.h"
+#include "app/ScenarioCommands.h"
+#include "game/GameSession.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+namespace wildcat::app {
+
+namespace {
+
+std::string BuildStateDump() {
+  auto& e = wc::Engine::Get();
+  std::string out = "{\"scene\":";
+  wc::AppendJsonString(out, e.ActiveSceneName());
+  out += ",\"frame\":" + std::to_string(e.time().frameCount);
+  out += ",\"time\":" + wc::FormatDouble(e.time().time);
+  for (auto& [key, value] : wc::StateDump::Collect()) {
+    out += ",";
+    wc::AppendJsonString(out, key);
+    out += ":" + value;
+  }
+  out += "}";
+  return out;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) {
+      *error = "cannot write " + path;
+      return false;
+    }
+    f << text << "\n";
+    if (!f.flush()) {
+      *error = "cannot write " + path;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    *error = "cannot write " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+void AddCoreCommands(CommandTable& t) {
+  auto noArgs = [](const std::vector<std::string>& a) { return a.empty() ? "" : std::string("takes no arguments"); };
+  t.Add("wait", {"wait SECONDS",
+                 [](const std::vector<std::string>& a) {
+                   double s;
+                   if (a.size() != 1 || !ParseNumber(a[0], s) || s < 0) return std::string("needs one number of seconds, 0 or more");
+                   return std::string();
+                 },
+                 [](const std::vector<std::string>& a) {
+                   double s = 0;
+                   ParseNumber(a[0], s);
+                   return Outcome::Wait(wc::Engine::Get().time().time + s);
+                 }});
+  t.Add("save", {"save", noArgs, [](const std::vector<std::string>&) {
+                   std::string why;
+                   if (!SaveProgressNow(&why)) return Outcome::Fail("save: " + why);
+                   return Outcome::Done();
+                 }});
+  t.Add("dump", {"dump FILE",
+                 [](const std::vector<std::string>& a) { return a.size() == 1 ? std::string() : std::string("needs one file name"); },
+                 [](const std::vector<std::string>& a) {
+                   std::string err;
+                   if (!WriteFileAtomically(a[0], BuildStateDump(), &err)) return Outcome::Fail("dump: " + err);
+                   return Outcome::Done();
+                 }});
+  t.Add("quit", {"quit", noArgs, [](const std::vector<std::string>&) { return Outcome::Quit(); }});
+}
+
+}  // namespace
+
+int Run(const RunOptions& o) {
+  CommandTable commands;
+  AddCoreCommands(commands);
+  AddScenarioCommands(commands);
+
+  // Everything that can be checked is checked before the game starts.
+  std::optional<ScriptRunner> script;
+  if (!o.script.empty()) {
+    std::string error;
+    auto lines = ParseScript(o.script, commands, &error);
+    if (!lines) {
+      std::fprintf(stderr, "wildcat: %s\n", error.c_str());
+      return 2;
+    }
+    script.emplace(o.script, std::move(*lines), commands);
+  }
+
+  wc::PrefsStore store(o.saveDir);
+  if (!store.Ok()) {
+    std::fprintf(stderr, "wildcat: %s\n", store.Error().c_str());
+    return 1;
+  }
+  wc::PrefsStore::SetCurrent(&store);
+  wc::Analytics::OpenLog(o.saveDir / "analytics.jsonl");
+  wc::Random::InitState(o.seed);
+
+  std::unique_ptr<wc::Window> window;
+  if (!o.headless) {
+    window = std::make_unique<wc::Window>(wc::Window::Options{});
+    if (!window->Ok()) {
+      std::fprintf(stderr, "wildcat: %s (use --headless to run without a window)\n", window->Error().c_str());
+      return 1;
+    }
+  }
+
+  int exitCode = 0;
+  {
+    wc::Engine engine({o.assetsDir});
+    GameSession session(engine);
+    if (!engine.LoadSceneNow("Initial")) return 1;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (;;) {
+      if (script) {
+        auto status = script->Step(engine.time().time);
+        if (status == ScriptRunner::Status::Failed) {
+          std::fprintf(stderr, "wildcat: %s\n", script->Error().c_str());
+          exitCode = 1;
+          break;
+        }
+        if (status == ScriptRunner::Status::Quit) break;
+      }
+      if (!engine.FatalError().empty()) {
+        exitCode = 1;
+        break;
+      }
+      if (o.frames && engine.time().frameCount >= *o.frames) break;
+      if (o.seconds && engine.time().time + 1e-9 >= *o.seconds) break;
+
+      float dt;
+      if (o.headless) {
+        dt = float(o.fixedDt);
+      } else {
+        if (!window->PumpEvents()) break;
+        auto now = Clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        dt = std::min(dt, 0.25f);  // a stalled window must not throw the simulation far ahead
+      }
+      engine.Tick(dt);
+      if (window) {
+        window->Present();
+        int fps = engine.time().targetFrameRate;
+        if (fps > 0) {
+          auto frameEnd = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+          std::this_thread::sleep_until(frameEnd);
+        }
+      }
+    }
+    if (!o.dumpState.empty()) {
+      std::string err;
+      if (!WriteFileAtomically(o.dumpState, BuildStateDump(), &err)) {
+        std::fprintf(stderr, "wildcat: %s\n", err.c_str());
+        exitCode = exitCode ? exitCode : 1;
+      }
+    }
+  }
+  wc::Analytics::CloseLog();
+  wc::PrefsStore::SetCurrent(nullptr);
+  return exitCode;
+}
+
+int RunPrefs(const std::filesystem::path& saveDir, const std::string& verb, const std::string& key,
+             const std::optional<std::string>& value) {
+  wc::PrefsStore store(saveDir);
+  if (!store.Ok()) {
+    std::fprintf(stderr, "wildcat: %s\n", store.Error().c_str());
+    return 1;
+  }
+  if (verb == "get") {
+    auto v = store.Get(key);
+    if (!v) {
+      std::fprintf(stderr, "wildcat: no value under \"%s\" in %s\n", key.c_str(), store.File().c_str());
+      return 1;
+    }
+    std::fwrite(v->data(), 1, v->size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+  }
+  if (verb == "set") return store.Set(key, value.value_or("")) ? 0 : 1;
+  if (verb == "delete") {
+    if (!store.Delete(key)) {
+      std::fprintf(stderr, "wildcat: no value under \"%s\" in %s\n", key.c_str(), store.File().c_str());
+      return 1;
+    }
+    return 0;
+  }
+  return 2;
+}
+
+}  // namespace wildcat::app

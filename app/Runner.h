@@ -1,0 +1,30 @@
+// Runs the game: windowed or headless, with an optional scenario script and state dump.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace wildcat::app {
+
+struct RunOptions {
+  bool headless = false;
+  std::optional<double> seconds;
+  std::optional<int64_t> frames;
+  double fixedDt = 1.0 / 30.0;
+  uint64_t seed = 1;
+  std::filesystem::path saveDir;
+  std::filesystem::path assetsDir;
+  std::string script;
+  std::string dumpState;
+};
+
+// Returns the process exit code: 0 for a normal end, 1 when the game or its script failed.
+int Run(const RunOptions& options);
+
+// `wildcat prefs get|set|delete KEY [VALUE]`.
+int RunPrefs(const std::filesystem::path& saveDir, const std::string& verb, const std::string& key,
+             const std::optional<std::string>& value);
+
+}  // namespace wildcat::app

@@ -1,0 +1,8 @@
+#include "engine/core/Time.h"
+
+namespace wc {
+TimeState& CurrentTime() {
+  static TimeState state;
+  return state;
+}
+}  // namespace wc

@@ -1,0 +1,495 @@
+#include "engine/data/Json.h"
+
+#include "engine/data/JsonInternal.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace wc {
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------------------------
+
+void AppendJsonString(std::string& out, std::string_view s) {
+  out.push_back('"');
+  for (char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+std::string FormatFloat(float v) {
+  if (!std::isfinite(v)) return "0";
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string FormatDouble(double v) {
+  if (!std::isfinite(v)) return "0";
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+namespace {
+
+void WriteValue(std::string& out, FieldRef ref);
+
+class WriteVisitor : public FieldVisitor {
+ public:
+  explicit WriteVisitor(std::string& out) : _out(out) {}
+  void Visit(std::string_view name, FieldRef ref, bool) override {
+    if (!_first) _out.push_back(',');
+    _first = false;
+    AppendJsonString(_out, name);
+    _out.push_back(':');
+    WriteValue(_out, ref);
+  }
+
+ private:
+  std::string& _out;
+  bool _first = true;
+};
+
+void WriteFloats(std::string& out, const float* f, int n) {
+  out.push_back('[');
+  for (int i = 0; i < n; ++i) {
+    if (i) out.push_back(',');
+    out += FormatFloat(f[i]);
+  }
+  out.push_back(']');
+}
+
+void WriteValue(std::string& out, FieldRef ref) {
+  switch (ref.kind) {
+    case FieldKind::Bool: out += *static_cast<bool*>(ref.ptr) ? "true" : "false"; break;
+    case FieldKind::Int: out += std::to_string(*static_cast<int32_t*>(ref.ptr)); break;
+    case FieldKind::Enum: out += std::to_string(*static_cast<int32_t*>(ref.ptr)); break;
+    case FieldKind::Float: out += FormatFloat(*static_cast<float*>(ref.ptr)); break;
+    case FieldKind::Double: out += FormatDouble(*static_cast<double*>(ref.ptr)); break;
+    case FieldKind::String: AppendJsonString(out, *static_cast<std::string*>(ref.ptr)); break;
+    case FieldKind::Vector2: WriteFloats(out, &static_cast<Vec2*>(ref.ptr)->x, 2); break;
+    case FieldKind::Vector3: WriteFloats(out, &static_cast<Vec3*>(ref.ptr)->x, 3); break;
+    case FieldKind::Vector4: WriteFloats(out, &static_cast<Vec4*>(ref.ptr)->x, 4); break;
+    case FieldKind::Colour: WriteFloats(out, &static_cast<Color*>(ref.ptr)->r, 4); break;
+    case FieldKind::Rotation: {
+      auto* q = static_cast<Quat*>(ref.ptr);
+      float f[4] = {q->x, q->y, q->z, q->w};
+      WriteFloats(out, f, 4);
+      break;
+    }
+    case FieldKind::IntVector2: {
+      auto* v = static_cast<IVec2*>(ref.ptr);
+      out += "[" + std::to_string(v->x) + "," + std::to_string(v->y) + "]";
+      break;
+    }
+    case FieldKind::IntVector3: {
+      auto* v = static_cast<IVec3*>(ref.ptr);
+      out += "[" + std::to_string(v->x) + "," + std::to_string(v->y) + "," + std::to_string(v->z) + "]";
+      break;
+    }
+    case FieldKind::Record: {
+      out.push_back('{');
+      WriteVisitor v(out);
+      static_cast<const RecordOps*>(ref.ops)->visit(ref.ptr, v);
+      out.push_back('}');
+      break;
+    }
+    case FieldKind::List: {
+      auto* ops = static_cast<const ListOps*>(ref.ops);
+      out.push_back('[');
+      size_t n = ops->size(ref.ptr);
+      for (size_t i = 0; i < n; ++i) {
+        if (i) out.push_back(',');
+        WriteValue(out, ops->element(ref.ptr, i));
+      }
+      out.push_back(']');
+      break;
+    }
+    case FieldKind::Map: {
+      // Records write maps as a list of {"Key":..., "Value":...} pairs: keys of any kind fit.
+      auto* ops = static_cast<const MapOps*>(ref.ops);
+      out.push_back('[');
+      struct Ctx {
+        std::string* out;
+        bool first;
+      } ctx{&out, true};
+      ops->forEach(
+          ref.ptr,
+          [](void* c, FieldRef k, FieldRef v) {
+            auto& x = *static_cast<Ctx*>(c);
+            if (!x.first) x.out->push_back(',');
+            x.first = false;
+            *x.out += "{\"Key\":";
+            WriteValue(*x.out, k);
+            *x.out += ",\"Value\":";
+            WriteValue(*x.out, v);
+            x.out->push_back('}');
+          },
+          &ctx);
+      out.push_back(']');
+      break;
+    }
+    case FieldKind::ObjectRef:
+    case FieldKind::TemplateRef:
+    case FieldKind::AssetRef:
+      // References are not part of plain records; a path reference writes its path.
+      if (ref.kind != FieldKind::ObjectRef)
+        AppendJsonString(out, static_cast<const PathRefOps*>(ref.ops)->path(ref.ptr));
+      else
+        out += "null";
+      break;
+  }
+}
+
+}  // namespace
+
+std::string WriteJson(FieldRef root) {
+  std::string out;
+  WriteValue(out, root);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------------------------
+
+void JsonReadContext::Error(std::string_view fieldPath, std::string_view what) {
+  std::string msg;
+  if (!file.empty()) msg += file + ": ";
+  if (!objectPath.empty()) msg += objectPath + ": ";
+  if (!fieldPath.empty()) msg += "field \"" + std::string(fieldPath) + "\": ";
+  msg += what;
+  errors.push_back(std::move(msg));
+}
+
+namespace {
+
+const char* JsonTypeName(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "an unsupported value";
+  }
+}
+
+bool ReadFloatArray(const Json& j, float* out, int minN, int maxN, JsonReadContext& ctx, const std::string& path,
+                    const char* what) {
+  if (!j.is_array() || int(j.size()) < minN || int(j.size()) > maxN) {
+    ctx.Error(path, std::string("expected ") + what + ", found " + JsonTypeName(j) +
+                        (j.is_array() ? " of " + std::to_string(j.size()) + " elements" : ""));
+    return false;
+  }
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) {
+      ctx.Error(path, std::string("expected ") + what + ", element " + std::to_string(i) + " is " + JsonTypeName(j[i]));
+      return false;
+    }
+    double d = j[i].get<double>();
+    if (!std::isfinite(d)) {
+      ctx.Error(path, "numbers must be finite");
+      return false;
+    }
+    out[i] = float(d);
+  }
+  return true;
+}
+
+bool ReadColorHex(const std::string& s, Color& c) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  unsigned v[4] = {0, 0, 0, 255};
+  size_t n = (s.size() - 1) / 2;
+  for (size_t i = 0; i < n; ++i) {
+    const char* b = s.data() + 1 + i * 2;
+    auto r = std::from_chars(b, b + 2, v[i], 16);
+    if (r.ec != std::errc() || r.ptr != b + 2) return false;
+  }
+  c = {float(v[0]) / 255.0f, float(v[1]) / 255.0f, float(v[2]) / 255.0f, float(v[3]) / 255.0f};
+  return true;
+}
+
+class ReadVisitor : public FieldVisitor {
+ public:
+  ReadVisitor(const Json& obj, JsonReadContext& ctx, const std::string& path) : _obj(obj), _ctx(ctx), _path(path) {}
+  void Visit(std::string_view name, FieldRef ref, bool optional) override {
+    std::string key(name);
+    _seen.insert(key);
+    std::string fieldPath = _path.empty() ? key : _path + "." + key;
+    auto it = _obj.find(key);
+    if (it == _obj.end()) {
+      if (!optional && !_ctx.lenientMissing) _ctx.Error(fieldPath, "missing (the field is required)");
+      return;
+    }
+    ReadFieldJson(*it, ref, _ctx, fieldPath);
+  }
+  const std::set<std::string>& Seen() const { return _seen; }
+
+ private:
+  const Json& _obj;
+  JsonReadContext& _ctx;
+  const std::string& _path;
+  std::set<std::string> _seen;
+};
+
+}  // namespace
+
+void ReadFieldsJson(const Json& obj, FieldRef record, JsonReadContext& ctx, const std::string& fieldPath,
+                    std::initializer_list<std::string_view> skipKeys) {
+  if (!obj.is_object()) {
+    ctx.Error(fieldPath, std::string("expected an object, found ") + JsonTypeName(obj));
+    return;
+  }
+  ReadVisitor v(obj, ctx, fieldPath);
+  static_cast<const RecordOps*>(record.ops)->visit(record.ptr, v);
+  if (!ctx.reportUnknown) return;
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    bool skip = it.key().rfind("//", 0) == 0;  // comments
+    for (auto k : skipKeys) skip |= (k == it.key());
+    if (skip || v.Seen().count(it.key())) continue;
+    ctx.Error(fieldPath.empty() ? it.key() : fieldPath + "." + it.key(), "no such field (a typo?)");
+  }
+}
+
+void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std::string& path) {
+  auto mismatch = [&](const char* expected) {
+    ctx.Error(path, std::string("expected ") + expected + ", found " + JsonTypeName(j));
+  };
+  switch (ref.kind) {
+    case FieldKind::Bool:
+      if (j.is_boolean()) *static_cast<bool*>(ref.ptr) = j.get<bool>();
+      else mismatch("a boolean");
+      break;
+    case FieldKind::Int: {
+      if (j.is_number_integer() || j.is_number_unsigned()) {
+        auto v = j.is_number_unsigned() ? int64_t(std::min<uint64_t>(j.get<uint64_t>(), uint64_t(INT64_MAX)))
+                                        : j.get<int64_t>();
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+          ctx.Error(path, "integer out of the 32-bit range");
+        } else {
+          *static_cast<int32_t*>(ref.ptr) = int32_t(v);
+        }
+      } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() &&
+                 std::abs(j.get<double>()) < 2147483648.0) {
+        *static_cast<int32_t*>(ref.ptr) = int32_t(j.get<double>());
+      } else {
+        mismatch("an integer");
+      }
+      break;
+    }
+    case FieldKind::Float:
+      if (j.is_number() && std::isfinite(j.get<double>())) *static_cast<float*>(ref.ptr) = float(j.get<double>());
+      else mismatch("a number");
+      break;
+    case FieldKind::Double:
+      if (j.is_number()) *static_cast<double*>(ref.ptr) = j.get<double>();
+      else mismatch("a number");
+      break;
+    case FieldKind::String:
+      if (j.is_string()) *static_cast<std::string*>(ref.ptr) = j.get<std::string>();
+      else mismatch("a string");
+      break;
+    case FieldKind::Vector2: ReadFloatArray(j, &static_cast<Vec2*>(ref.ptr)->x, 2, 2, ctx, path, "[x, y]"); break;
+    case FieldKind::Vector3: ReadFloatArray(j, &static_cast<Vec3*>(ref.ptr)->x, 3, 3, ctx, path, "[x, y, z]"); break;
+    case FieldKind::Vector4: ReadFloatArray(j, &static_cast<Vec4*>(ref.ptr)->x, 4, 4, ctx, path, "[x, y, z, w]"); break;
+    case FieldKind::Rotation: {
+      // Data files write rotations as Euler angles in degrees; [x, y, z, w] is a quaternion.
+      float f[4] = {0, 0, 0, 1};
+      if (!ReadFloatArray(j, f, 3, 4, ctx, path, "Euler angles [x, y, z] or a quaternion [x, y, z, w]")) break;
+      auto* q = static_cast<Quat*>(ref.ptr);
+      if (j.size() == 3) {
+        *q = Euler(f[0], f[1], f[2]);
+      } else {
+        Quat r(f[3], f[0], f[1], f[2]);
+        float len = glm::length(r);
+        if (len < 1e-6f) ctx.Error(path, "a quaternion of length zero");
+        else *q = r / len;
+      }
+      break;
+    }
+    case FieldKind::Colour: {
+      auto* c = static_cast<Color*>(ref.ptr);
+      if (j.is_string()) {
+        if (!ReadColorHex(j.get<std::string>(), *c)) ctx.Error(path, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+      } else {
+        float f[4] = {1, 1, 1, 1};
+        if (ReadFloatArray(j, f, 3, 4, ctx, path, "a colour [r, g, b] or [r, g, b, a]")) *c = {f[0], f[1], f[2], f[3]};
+      }
+      break;
+    }
+    case FieldKind::IntVector2:
+    case FieldKind::IntVector3: {
+      int n = ref.kind == FieldKind::IntVector2 ? 2 : 3;
+      if (!j.is_array() || int(j.size()) != n) {
+        mismatch(n == 2 ? "[x, y] of integers" : "[x, y, z] of integers");
+        break;
+      }
+      int v[3] = {0, 0, 0};
+      bool ok = true;
+      for (int i = 0; i < n; ++i) {
+        if (!j[size_t(i)].is_number_integer()) ok = false;
+        else v[i] = j[size_t(i)].get<int>();
+      }
+      if (!ok) {
+        mismatch("integers");
+        break;
+      }
+      if (n == 2) *static_cast<IVec2*>(ref.ptr) = {v[0], v[1]};
+      else *static_cast<IVec3*>(ref.ptr) = {v[0], v[1], v[2]};
+      break;
+    }
+    case FieldKind::Enum: {
+      auto& names = static_cast<const EnumOps*>(ref.ops)->names();
+      auto* out = static_cast<int32_t*>(ref.ptr);
+      if (j.is_string()) {
+        auto v = names.Find(j.get<std::string>());
+        if (v) *out = *v;
+        else {
+          std::string list;
+          for (auto& n : names.Names()) list += (list.empty() ? "" : ", ") + n;
+          ctx.Error(path, "\"" + j.get<std::string>() + "\" is not one of " + list);
+        }
+      } else if (j.is_number_integer() || j.is_number_unsigned()) {
+        // Stored records keep unknown numbers as they are; the owner decides what is valid.
+        int64_t v = j.is_number_unsigned() ? int64_t(std::min<uint64_t>(j.get<uint64_t>(), INT32_MAX)) : j.get<int64_t>();
+        if (v < INT32_MIN || v > INT32_MAX) ctx.Error(path, "integer out of the 32-bit range");
+        else *out = int32_t(v);
+      } else {
+        mismatch("an enumeration name or number");
+      }
+      break;
+    }
+    case FieldKind::Record: ReadFieldsJson(j, ref, ctx, path); break;
+    case FieldKind::List: {
+      if (!j.is_array()) {
+        mismatch("an array");
+        break;
+      }
+      auto* ops = static_cast<const ListOps*>(ref.ops);
+      ops->resize(ref.ptr, j.size());
+      for (size_t i = 0; i < j.size(); ++i)
+        ReadFieldJson(j[i], ops->element(ref.ptr, i), ctx, path + "[" + std::to_string(i) + "]");
+      break;
+    }
+    case FieldKind::Map: {
+      auto* ops = static_cast<const MapOps*>(ref.ops);
+      ops->clear(ref.ptr);
+      struct Fill {
+        const Json* key;
+        const Json* value;
+        std::string keyText;
+        JsonReadContext* ctx;
+        std::string path;
+      };
+      auto fill = [](void* c, FieldRef k, FieldRef v) {
+        auto& f = *static_cast<Fill*>(c);
+        if (f.key) ReadFieldJson(*f.key, k, *f.ctx, f.path + "<key>");
+        else ReadFieldJson(Json(f.keyText), k, *f.ctx, f.path + "<key>");
+        ReadFieldJson(*f.value, v, *f.ctx, f.path);
+      };
+      if (j.is_object()) {
+        // {"Oil": 10, "RawGold": 5}: keys are names (enumerations or strings).
+        for (auto it = j.begin(); it != j.end(); ++it) {
+          Fill f{nullptr, &it.value(), it.key(), &ctx, path + "[" + it.key() + "]"};
+          ops->insert(ref.ptr, fill, &f);
+        }
+      } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) {
+          const Json& e = j[i];
+          if (!e.is_object() || !e.contains("Key") || !e.contains("Value")) {
+            ctx.Error(path + "[" + std::to_string(i) + "]", "expected {\"Key\": ..., \"Value\": ...}");
+            continue;
+          }
+          Fill f{&e["Key"], &e["Value"], {}, &ctx, path + "[" + std::to_string(i) + "]"};
+          ops->insert(ref.ptr, fill, &f);
+        }
+      } else {
+        mismatch("an object or an array of {\"Key\", \"Value\"} pairs");
+      }
+      break;
+    }
+    case FieldKind::ObjectRef: {
+      auto* ops = static_cast<const ObjectRefOps*>(ref.ops);
+      if (j.is_null()) {
+        ops->clear(ref.ptr);
+        break;
+      }
+      if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#') {
+        mismatch("a reference \"#id\" to an object of this file, or null");
+        break;
+      }
+      if (!ctx.resolveLocal) {
+        ctx.Error(path, "references are not allowed here");
+        break;
+      }
+      std::string id = j.get<std::string>().substr(1);
+      Object* target = ctx.resolveLocal(id);
+      if (!target) {
+        ctx.Error(path, "no object with id \"" + id + "\" in this file");
+      } else if (!ops->set(ref.ptr, target)) {
+        ctx.Error(path, "object \"" + id + "\" has no " + ops->expected());
+      }
+      break;
+    }
+    case FieldKind::TemplateRef:
+    case FieldKind::AssetRef: {
+      auto* ops = static_cast<const PathRefOps*>(ref.ops);
+      if (j.is_null()) {
+        ops->path(ref.ptr).clear();
+        break;
+      }
+      if (!j.is_string()) {
+        mismatch(ref.kind == FieldKind::TemplateRef ? "a template's resource path" : "an asset's resource path");
+        break;
+      }
+      ops->path(ref.ptr) = j.get<std::string>();
+      if (!ops->resolve(ref.ptr))
+        ctx.Error(path, "\"" + j.get<std::string>() + "\" is not a loadable " + ops->expected());
+      break;
+    }
+  }
+}
+
+bool ReadJson(std::string_view text, FieldRef root, std::string* error) {
+  Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded()) {
+    if (error) *error = "not valid JSON";
+    return false;
+  }
+  JsonReadContext ctx;
+  ctx.lenientMissing = true;
+  ctx.reportUnknown = false;
+  ReadFieldJson(j, root, ctx, "");
+  if (!ctx.errors.empty()) {
+    if (error) *error = ctx.errors.front();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace wc

@@ -1,0 +1,33 @@
+// The JSON serialiser for plain records (the saved progress and anything else declared with
+// VisitFields). Writing is compact, fields in declaration order, named enumerations as integers,
+// floats in the shortest form that reads back as the same float. Reading is strict about types and
+// lenient about missing keys (a field added in a later version keeps its default), and it never
+// throws: bad text gives false and a message.
+#pragma once
+
+#include "engine/data/Field.h"
+
+#include <string>
+#include <string_view>
+
+namespace wc {
+
+std::string WriteJson(FieldRef root);
+bool ReadJson(std::string_view text, FieldRef root, std::string* error);
+
+template <class T>
+std::string ToJson(T& record) {
+  return WriteJson(MakeFieldRef(record));
+}
+template <class T>
+bool FromJson(std::string_view text, T& record, std::string* error = nullptr) {
+  return ReadJson(text, MakeFieldRef(record), error);
+}
+
+// Appends `s` as a quoted JSON string with the required escapes.
+void AppendJsonString(std::string& out, std::string_view s);
+// Shortest text of a float that reads back as the same float (0 for non-finite values).
+std::string FormatFloat(float v);
+std::string FormatDouble(double v);
+
+}  // namespace wc

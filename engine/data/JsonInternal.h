@@ -1,0 +1,35 @@
+// Shared between the record serialiser and the scene/template loader; includes the JSON library,
+// so keep it out of headers that game code includes.
+#pragma once
+
+#include "engine/data/Field.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace wc {
+
+using Json = nlohmann::ordered_json;
+
+struct JsonReadContext {
+  std::string file;        // for messages
+  std::string objectPath;  // for messages: the object (and component) being read
+  // Resolves "#id" references inside the same file; null when references are not allowed.
+  std::function<Object*(std::string_view id)> resolveLocal;
+  bool lenientMissing = false;  // records: a missing key keeps its default
+  bool reportUnknown = true;    // data files: a key no field declares is an error (a typo)
+  std::vector<std::string> errors;
+  void Error(std::string_view fieldPath, std::string_view what);
+};
+
+// Reads `j` into `ref`. Errors are added to ctx.errors; the field keeps its value on error.
+void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std::string& fieldPath);
+// Reads the fields of a record-like value from a JSON object. `skipKeys` are keys that belong to
+// the container format (for example "type") and are not fields.
+void ReadFieldsJson(const Json& obj, FieldRef record, JsonReadContext& ctx, const std::string& fieldPath,
+                    std::initializer_list<std::string_view> skipKeys = {});
+
+}  // namespace wc

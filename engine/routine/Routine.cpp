@@ -1,0 +1,159 @@
+#include "engine/routine/Routine.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace wc {
+
+namespace {
+RoutineScheduler* g_current = nullptr;
+// Waits compare against accumulated float frame times; a small tolerance keeps "wait 1 s at 30 fps"
+// at exactly 30 frames instead of 31 when the sum lands a hair below 1.
+constexpr double kTimeTolerance = 1e-5;
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    AssertFailed("routine", __FILE__, __LINE__, e.what());
+  } catch (...) {
+    AssertFailed("routine", __FILE__, __LINE__, "unknown exception");
+  }
+}
+
+Routine::promise_type::Suspend Routine::promise_type::await_transform(NextFrame) {
+  auto* s = RoutineScheduler::Current();
+  wait = {detail::WaitKind::NextFrame, 0, s ? s->Frame() : 0, {}};
+  return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitSeconds w) {
+  auto* s = RoutineScheduler::Current();
+  wait = {detail::WaitKind::Scaled, (s ? s->Now() : 0) + w.seconds, 0, {}};
+  return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitSecondsRealtime w) {
+  auto* s = RoutineScheduler::Current();
+  wait = {detail::WaitKind::Unscaled, (s ? s->UnscaledNow() : 0) + w.seconds, 0, {}};
+  return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitUntil w) {
+  auto* s = RoutineScheduler::Current();
+  wait = {detail::WaitKind::Until, 0, s ? s->Frame() : 0, std::move(w.predicate)};
+  return {};
+}
+
+RoutineScheduler::RoutineScheduler() {
+  if (!g_current) g_current = this;
+}
+RoutineScheduler::~RoutineScheduler() {
+  StopEverything();
+  Collect();
+  if (g_current == this) g_current = nullptr;
+}
+
+RoutineScheduler* RoutineScheduler::Current() { return g_current; }
+void RoutineScheduler::SetCurrent(RoutineScheduler* s) { g_current = s; }
+
+RoutineHandle RoutineScheduler::Start(const void* owner, AlivePtr alive, Routine routine) {
+  if (!routine.Valid()) return {};
+  auto e = std::make_unique<Entry>();
+  e->id = ++_nextId;
+  e->owner = owner;
+  e->hasAlive = bool(alive);
+  e->alive = std::move(alive);
+  e->handle = routine.Release();
+  e->handle.promise().scheduler = this;
+  Entry& ref = *e;
+  _entries.push_back(std::move(e));
+  RoutineScheduler* previous = g_current;
+  g_current = this;
+  Resume(ref);
+  g_current = previous;
+  uint64_t id = ref.id;
+  bool finished = ref.stopped;
+  if (!_ticking) Collect();
+  return finished ? RoutineHandle{} : RoutineHandle(this, id);
+}
+
+void RoutineScheduler::Resume(Entry& e) {
+  e.running = true;
+  e.handle.resume();
+  e.running = false;
+  if (e.handle.done()) e.stopped = true;
+}
+
+void RoutineScheduler::Stop(RoutineHandle h) {
+  if (!h.Valid()) return;
+  for (auto& e : _entries)
+    if (e->id == h.Id()) e->stopped = true;
+  if (!_ticking) Collect();
+}
+
+void RoutineScheduler::StopAll(const void* owner) {
+  for (auto& e : _entries)
+    if (e->owner == owner) e->stopped = true;
+  if (!_ticking) Collect();
+}
+
+void RoutineScheduler::StopEverything() {
+  for (auto& e : _entries) e->stopped = true;
+  if (!_ticking) Collect();
+}
+
+bool RoutineScheduler::IsRunning(uint64_t id) const {
+  for (auto& e : _entries)
+    if (e->id == id) return !e->stopped;
+  return false;
+}
+
+size_t RoutineScheduler::Count() const {
+  size_t n = 0;
+  for (auto& e : _entries) n += !e->stopped;
+  return n;
+}
+
+void RoutineScheduler::Collect() {
+  auto it = std::remove_if(_entries.begin(), _entries.end(), [](const std::unique_ptr<Entry>& e) {
+    if (!e->stopped || e->running) return false;
+    e->handle.destroy();
+    return true;
+  });
+  _entries.erase(it, _entries.end());
+}
+
+void RoutineScheduler::Tick(double time, double unscaledTime, int64_t frame) {
+  _now = time;
+  _unscaledNow = unscaledTime;
+  _frame = frame;
+  RoutineScheduler* previous = g_current;
+  g_current = this;
+  ++_ticking;
+  // Only routines that existed when the tick began are considered.
+  size_t n = _entries.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entry& e = *_entries[i];
+    if (e.stopped) continue;
+    if (e.hasAlive && (!e.alive || !e.alive->object)) {
+      e.stopped = true;
+      continue;
+    }
+    auto& w = e.handle.promise().wait;
+    bool ready = false;
+    switch (w.kind) {
+      case detail::WaitKind::None: ready = true; break;
+      case detail::WaitKind::NextFrame: ready = frame > w.frame; break;
+      case detail::WaitKind::Scaled: ready = time + kTimeTolerance >= w.until; break;
+      case detail::WaitKind::Unscaled: ready = unscaledTime + kTimeTolerance >= w.until; break;
+      case detail::WaitKind::Until: ready = frame > w.frame && (!w.predicate || w.predicate()); break;
+    }
+    if (ready) Resume(e);
+  }
+  --_ticking;
+  g_current = previous;
+  Collect();
+}
+
+}  // namespace wc

@@ -1,0 +1,147 @@
+// Scene objects: a name, an active flag, a transform, components and children. A scene object
+// owns its components and its children; a scene owns its root objects. Game code never holds an
+// owning pointer to either: it keeps Ref<T> handles.
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace wc {
+
+struct SceneData;
+
+class GameObject final : public Object {
+ public:
+  explicit GameObject(std::string name = "GameObject");
+  ~GameObject() override;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return _name; }
+  void SetName(std::string n) { _name = std::move(n); }
+  Transform& transform() { return _transform; }
+  const Transform& transform() const { return _transform; }
+
+  bool activeSelf() const { return _activeSelf; }
+  bool activeInHierarchy() const { return _activeInHierarchy; }
+  void SetActive(bool active);
+
+  int layer() const { return _layer; }
+  void SetLayer(int layer) { _layer = layer; }
+
+  // True for the objects of a loaded template: they never run and never appear in scenes.
+  bool IsTemplate() const { return _isTemplate; }
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+  const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
+  // This object and its descendants in hierarchy order (depth first, children in order).
+  void CollectHierarchy(std::vector<GameObject*>& out, bool includeInactive = true);
+
+  // Slash-separated path of names from the root ("Hero/Body/Wheel"); used in messages.
+  std::string Path() const;
+
+ private:
+  friend class Transform;
+  friend class Engine;
+  friend class Resources;
+  friend class SceneFileBuilder;
+  friend class Component;
+  Component& Attach(std::unique_ptr<Component> c);
+
+  std::string _name;
+  Transform _transform;
+  std::vector<std::unique_ptr<Component>> _components;
+  std::vector<std::unique_ptr<GameObject>> _children;
+  SceneData* _scene = nullptr;  // set on roots; children take their root's scene
+  bool _activeSelf = true;
+  bool _activeInHierarchy = false;
+  bool _isTemplate = false;
+  bool _destroyQueued = false;
+  int _layer = 0;
+};
+
+// --- template definitions ------------------------------------------------------------------
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (auto& c : _components)
+    if (!c->IsDestroyed())
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (auto& c : _components)
+    if (!c->IsDestroyed())
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !_activeInHierarchy && !_isTemplate) return nullptr;
+  if (auto* t = GetComponent<T>()) return t;
+  for (auto& ch : _children) {
+    if (!includeInactive && !ch->_activeSelf) continue;
+    if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  std::vector<GameObject*> all;
+  const_cast<GameObject*>(this)->CollectHierarchy(all, includeInactive);
+  for (auto* g : all)
+    for (auto* t : g->GetComponents<T>()) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = &_transform; t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<T>()) return c;
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return _owner->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return _owner->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return _owner->GetComponentInParent<T>();
+}
+
+}  // namespace wc

@@ -1,0 +1,27 @@
+#include "game/Data/Inventory/CashData.h"
+
+#include "engine/platform/Analytics.h"
+
+#include <algorithm>
+
+namespace wildcat {
+
+void CashData::AddCash(int count) {
+  if (count < 0) count = 0;
+  CashCount += count;
+  wc::Analytics::ResourceFlow(wc::Analytics::FlowType::Source, "soft", float(count), float(CashCount), "collect", "0",
+                              "progression");
+  Increased.Invoke(count);
+}
+
+int CashData::TakeCash(int count) {
+  if (count < 0) count = 0;
+  int taken = std::min(count, CashCount);
+  CashCount = count > CashCount ? 0 : CashCount - count;
+  wc::Analytics::ResourceFlow(wc::Analytics::FlowType::Sink, "soft", float(taken), float(CashCount), "upgrade", "0",
+                              "progression");
+  Decreased.Invoke(taken);
+  return taken;
+}
+
+}  // namespace wildcat

@@ -1,0 +1,93 @@
+#include "game/Data/ProgressRepair.h"
+
+#include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace wildcat {
+
+namespace {
+void RepairUpgrade(UpgradeData& u, const ValuePriceData& table, const char* name, std::vector<std::string>& out) {
+  // MaxLevel is kept as stored, but never beyond the table's last entry: values are read at it.
+  int tableMax = std::max(0, table.MaxLevel() - 1);
+  if (u.MaxLevel < 0 || u.MaxLevel > tableMax) {
+    out.push_back(fmt::format("{}.MaxLevel {} is outside 0..{}", name, u.MaxLevel, tableMax));
+    u.MaxLevel = std::clamp(u.MaxLevel, 0, tableMax);
+  }
+  if (u.CurrentLevel < 0 || u.CurrentLevel > u.MaxLevel) {
+    out.push_back(fmt::format("{}.CurrentLevel {} is outside 0..{}", name, u.CurrentLevel, u.MaxLevel));
+    u.CurrentLevel = std::clamp(u.CurrentLevel, 0, u.MaxLevel);
+  }
+}
+bool BadFloat(float v) { return !std::isfinite(v); }
+}  // namespace
+
+std::vector<std::string> RepairProgress(PlayerProgress& p, const UpgradesConfig& c,
+                                        const std::function<bool(const std::string&)>& levelExists,
+                                        const std::string& fallbackLevel) {
+  std::vector<std::string> out;
+
+  if (levelExists && !levelExists(p.LevelData.CurrentLevel)) {
+    out.push_back(fmt::format("level \"{}\" does not exist; continuing in \"{}\"", p.LevelData.CurrentLevel, fallbackLevel));
+    p.LevelData.CurrentLevel = fallbackLevel;
+  }
+  if (p.CashData.CashCount < 0) {
+    out.push_back(fmt::format("cash {} is negative", p.CashData.CashCount));
+    p.CashData.CashCount = 0;
+  }
+
+  auto& inv = p.InventoryData;
+  if (inv.MaxItemsWeight < 0) {
+    out.push_back(fmt::format("inventory capacity {} is negative", inv.MaxItemsWeight));
+    inv.MaxItemsWeight = 0;
+  }
+  std::erase_if(inv.Items, [&](const Item& i) {
+    bool unknown = !wc::EnumIsValid(i.ItemType);
+    if (unknown) out.push_back(fmt::format("inventory entry of unknown kind {} dropped", int(i.ItemType)));
+    return unknown;
+  });
+  for (auto& i : inv.Items)
+    if (i.Weight < 0) {
+      out.push_back(fmt::format("inventory amount {} of {} is negative", i.Weight, wc::EnumName(i.ItemType)));
+      i.Weight = 0;
+    }
+
+  std::erase_if(p.FuelsData.FuelDatas, [&](const FuelData& f) {
+    bool unknown = !wc::EnumIsValid(f.MineType);
+    if (unknown) out.push_back(fmt::format("fuel record of unknown mine {} dropped", int(f.MineType)));
+    return unknown;
+  });
+  for (auto& f : p.FuelsData.FuelDatas) {
+    if (BadFloat(f.MaxFuelCount) || f.MaxFuelCount < 0) {
+      out.push_back(fmt::format("fuel capacity of {} is invalid", wc::EnumName(f.MineType)));
+      f.MaxFuelCount = 0;
+    }
+    if (BadFloat(f.CurrentFuelCount) || f.CurrentFuelCount < 0 || f.CurrentFuelCount > f.MaxFuelCount) {
+      out.push_back(fmt::format("fuel of {} is outside 0..{}", wc::EnumName(f.MineType), f.MaxFuelCount));
+      f.CurrentFuelCount = BadFloat(f.CurrentFuelCount) ? 0 : std::clamp(f.CurrentFuelCount, 0.0f, f.MaxFuelCount);
+    }
+  }
+  std::erase_if(p.MinesData.MineDatas, [&](const MineData& m) {
+    bool unknown = !wc::EnumIsValid(m.MineType);
+    if (unknown) out.push_back(fmt::format("mine record of unknown mine {} dropped", int(m.MineType)));
+    return unknown;
+  });
+
+  auto& u = p.UpgradeLevelsData;
+  RepairUpgrade(u.FuelStationsUpgradeData.RespawnTimeData, c.FuelStationRespawnLevelsData,
+                "FuelStationsUpgradeData.RespawnTimeData", out);
+  RepairUpgrade(u.FuelStationsUpgradeData.CapacityData, c.FuelStationCapacityLevelsData,
+                "FuelStationsUpgradeData.CapacityData", out);
+  RepairUpgrade(u.ManipulatorUpgradeData.ForceData, c.DrillForceLevelsData, "ManipulatorUpgradeData.ForceData", out);
+  RepairUpgrade(u.ManipulatorUpgradeData.SizeData, c.DrillSizeLevelsData, "ManipulatorUpgradeData.SizeData", out);
+  RepairUpgrade(u.ManipulatorUpgradeData.FuelCapacityData, c.ManipulatorFuelCapacityData,
+                "ManipulatorUpgradeData.FuelCapacityData", out);
+  RepairUpgrade(u.HeroCarUpgradeData.CapacityData, c.HeroCapacityLevelsData, "HeroCarUpgradeData.CapacityData", out);
+  RepairUpgrade(u.HeroCarUpgradeData.MovementSpeedData, c.HeroMovementSpeedLevelsData,
+                "HeroCarUpgradeData.MovementSpeedData", out);
+  return out;
+}
+
+}  // namespace wildcat

@@ -1,0 +1,152 @@
+#include "game/Infrastructure/States/GameStateMachine.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "game/Data/ProgressRepair.h"
+#include "game/Infrastructure/AssetManagement/AssetProvider.h"
+#include "game/Infrastructure/GameFactoryLogic/GameFactory.h"
+#include "game/Infrastructure/SceneLoader.h"
+#include "game/Infrastructure/Services/ProgressServices.h"
+#include "game/Infrastructure/Services/VibrationService.h"
+#include "game/Logic/LoadingCurtain.h"
+#include "game/Logic/PauseHandlerService.h"
+#include "game/ObjectsPool/ObjectsPoolService.h"
+#include "game/Services/Input/InputService.h"
+#include "game/StaticData/LevelStaticData.h"
+
+namespace wildcat {
+
+GameStateMachine::GameStateMachine(SceneLoader* sceneLoader, wc::Ref<LoadingCurtain> curtain, AllServices& services,
+                                   std::shared_ptr<AssetConfig> assetConfig, std::shared_ptr<PoolConfig> poolConfig,
+                                   ICoroutineRunner* invokableCoroutineRunner,
+                                   std::shared_ptr<LevelsConfig> levelsConfig,
+                                   std::shared_ptr<UpgradesConfig> upgradesConfig) {
+  // The order matters: the first state registers the services the others are handed.
+  _states.Add(std::make_unique<BootstrapState>(this, sceneLoader, services, assetConfig, poolConfig,
+                                               invokableCoroutineRunner, upgradesConfig));
+  _states.Add(std::make_unique<LoadProgressState>(this, upgradesConfig, services.Single<IPersistentProgressService>(),
+                                                  services.Single<ISaveLoadService>()));
+  _states.Add(std::make_unique<LoadLevelState>(
+      this, sceneLoader, curtain, services.Single<IGameFactory>(), services.Single<IPersistentProgressService>(),
+      services.Single<IStaticDataService>(), services.Single<IAnalyticsService>(),
+      services.Single<IObjectsPoolService>(), levelsConfig, services.Single<IStoragesDataKeeperService>(),
+      services.Single<IAdsService>(), services.Single<IPauseHandlerService>()));
+  _states.Add(std::make_unique<GameLoopState>(this));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BootstrapState::BootstrapState(GameStateMachine* stateMachine, SceneLoader* sceneLoader, AllServices& services,
+                               std::shared_ptr<AssetConfig> assetConfig, std::shared_ptr<PoolConfig> poolConfig,
+                               ICoroutineRunner* /*invokableCoroutineRunner*/,
+                               std::shared_ptr<UpgradesConfig> upgradeConfig)
+    : _stateMachine(stateMachine), _sceneLoader(sceneLoader), _services(services), _upgradeConfig(std::move(upgradeConfig)) {
+  RegisterServices(std::move(assetConfig), std::move(poolConfig));
+}
+
+void BootstrapState::RegisterServices(std::shared_ptr<AssetConfig> assetConfig, std::shared_ptr<PoolConfig> poolConfig) {
+  auto staticData = std::make_shared<StaticDataService>();
+  staticData->Load();
+  _services.RegisterSingle<IStaticDataService>(staticData);
+  _services.RegisterSingle<IPauseHandlerService>(std::make_shared<PauseHandlerService>());
+  _services.RegisterSingle<IObjectsPoolService>(std::make_shared<ObjectsPoolService>(std::move(poolConfig)));
+  _services.RegisterSingle<IInputService>(std::make_shared<MobileInputService>());
+  _services.RegisterSingle<IGameStateMachine>(static_cast<IGameStateMachine*>(_stateMachine));
+  _services.RegisterSingle<IAssets>(std::make_shared<AssetProvider>(std::move(assetConfig)));
+  _services.RegisterSingle<IPersistentProgressService>(std::make_shared<PersistentProgressService>());
+  _services.RegisterSingle<IStoragesDataKeeperService>(
+      std::make_shared<StoragesDataKeeperService>(*_services.Single<IAssets>()));
+  _services.RegisterSingle<IVibrationService>(std::make_shared<VibrationService>());
+  _services.RegisterSingle<IGameFactory>(std::make_shared<GameFactory>(
+      _services.Single<IAssets>(), _services.Single<IPersistentProgressService>(), _services.Single<IAdsService>(),
+      _services.Single<IObjectsPoolService>(), _services.Single<IStoragesDataKeeperService>(),
+      _services.Single<IInputService>(), _services.Single<IPauseHandlerService>(), _upgradeConfig));
+  _services.RegisterSingle<ISaveLoadService>(std::make_shared<SaveLoadService>(
+      _services.Single<IPersistentProgressService>(), _services.Single<IGameFactory>()));
+}
+
+void BootstrapState::Enter() {
+  _sceneLoader->Load(Initial, [this] { _stateMachine->Enter<LoadProgressState>(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LoadProgressState::LoadProgressState(GameStateMachine* gameStateMachine, std::shared_ptr<UpgradesConfig> upgradesConfig,
+                                     IPersistentProgressService* progressService, ISaveLoadService* saveLoadService)
+    : _gameStateMachine(gameStateMachine),
+      _upgradesConfig(std::move(upgradesConfig)),
+      _progressService(progressService),
+      _saveLoadService(saveLoadService) {}
+
+void LoadProgressState::Enter() {
+  std::shared_ptr<PlayerProgress> progress = _saveLoadService->LoadProgress();
+  if (!progress) {
+    progress = std::make_shared<PlayerProgress>(InitialLevel, *_upgradesConfig);
+  } else {
+    auto levelExists = [](const std::string& name) {
+      return name != BootstrapState::Initial && wc::Resources::Current().SceneExists(name);
+    };
+    auto repairs = RepairProgress(*progress, *_upgradesConfig, levelExists, InitialLevel);
+    if (!repairs.empty()) {
+      if (auto* s = dynamic_cast<SaveLoadService*>(_saveLoadService)) s->BackUpStoredProgress();
+      for (auto& r : repairs) wc::ReportNote("save.repaired", "stored progress: {}", r);
+      wc::ReportNote("save.repaired", "the stored progress was repaired; the text as it was is kept under \"{}\"",
+                     SaveLoadService::BeforeRepairKey);
+    }
+  }
+  _progressService->SetProgress(progress);
+  _gameStateMachine->Enter<LoadLevelState, std::string>(progress->LevelData.CurrentLevel);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LoadLevelState::LoadLevelState(GameStateMachine* stateMachine, SceneLoader* sceneLoader,
+                               wc::Ref<LoadingCurtain> curtain, IGameFactory* gameFactory,
+                               IPersistentProgressService* progressService, IStaticDataService* staticData,
+                               IAnalyticsService* analyticsService, IObjectsPoolService* objectsPoolService,
+                               std::shared_ptr<LevelsConfig> levelsConfig,
+                               IStoragesDataKeeperService* storagesDataKeeperService, IAdsService* adsService,
+                               IPauseHandlerService* pauseHandleService)
+    : _stateMachine(stateMachine),
+      _sceneLoader(sceneLoader),
+      _curtain(std::move(curtain)),
+      _gameFactory(gameFactory),
+      _progressService(progressService),
+      _staticData(staticData),
+      _analyticsService(analyticsService),
+      _objectsPoolService(objectsPoolService),
+      _levelsConfig(std::move(levelsConfig)),
+      _storagesDataKeeperService(storagesDataKeeperService),
+      _adsService(adsService),
+      _pauseHandleService(pauseHandleService) {}
+
+void LoadLevelState::Enter(std::string sceneName) {
+  auto afterShown = [this, sceneName] {
+    _gameFactory->CleanUp();
+    _pauseHandleService->UnregisterAll();
+    _sceneLoader->Load(sceneName, [this] { OnLoaded(); });
+  };
+  if (_curtain) _curtain->Show(afterShown);
+  else afterShown();
+}
+
+void LoadLevelState::OnLoaded() {
+  InitGameWorld();
+  PlayerProgress* progress = _progressService->Progress();
+  // A copy: a reader may instantiate objects that register more readers.
+  auto readers = _gameFactory->ProgressReaders();
+  for (auto& reader : readers)
+    if (reader && progress) reader->LoadProgress(*progress);
+  _stateMachine->Enter<GameLoopState>();
+}
+
+void LoadLevelState::Exit() {
+  if (_curtain) _curtain->Hide();
+}
+
+void LoadLevelState::InitGameWorld() {
+  // Nothing depends on the record; a level without one is built all the same.
+  [[maybe_unused]] LevelStaticData* levelData = _staticData->ForLevel(wc::SceneManager::ActiveSceneName());
+}
+
+}  // namespace wildcat
