@@ -10,6 +10,7 @@
 #include "engine/platform/PrefsStore.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
+#include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
 #include "game/GameSession.h"
 
@@ -129,6 +130,7 @@ int Run(const RunOptions& o) {
   int exitCode = 0;
   {
     wc::Engine engine({o.assetsDir});
+    InstallEngineModules(engine, window.get(), o);
     GameSession session(engine);
     if (!engine.LoadSceneNow("Initial")) return 1;
 
@@ -171,6 +173,7 @@ int Run(const RunOptions& o) {
         }
       }
     }
+    FinishEngineModules(engine, o);
     if (!o.dumpState.empty()) {
       std::string err;
       if (!WriteFileAtomically(o.dumpState, BuildStateDump(), &err)) {

@@ -18,6 +18,7 @@ struct RunOptions {
   std::filesystem::path assetsDir;
   std::string script;
   std::string dumpState;
+  std::string screenshot;  // PNG of the last frame, written at exit
 };
 
 // Returns the process exit code: 0 for a normal end, 1 when the game or its script failed.

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   app.add_option("--assets", assetsDir, "the game's assets folder")->check(CLI::ExistingDirectory);
   app.add_option("--script", o.script, "run a scenario script")->check(CLI::ExistingFile);
   app.add_option("--dump-state", o.dumpState, "write the game's state as JSON to this file at exit");
+  app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame to this file at exit");
 
   auto* prefs = app.add_subcommand("prefs", "read and write the preferences store");
   prefs->require_subcommand(1);
