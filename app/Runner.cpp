@@ -8,6 +8,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PrefsStore.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
 #include "app/EngineModules.h"
@@ -158,6 +159,7 @@ int Run(const RunOptions& o) {
         dt = float(o.fixedDt);
       } else {
         if (!window->PumpEvents()) break;
+        wc::Screen::SetSize(window->Width(), window->Height());
         auto now = Clock::now();
         dt = std::chrono::duration<float>(now - last).count();
         last = now;
