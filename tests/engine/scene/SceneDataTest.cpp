@@ -1,0 +1,154 @@
+// Scenes and templates as data: loading by polling, objects kept across loads, cloning with
+// references remapped, nested templates, and the validator's messages.
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/TypeRegistry.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Link : wc::Component {
+  wc::Ref<wc::GameObject> target;
+  wc::Ref<Link> other;
+  float speed = 0;
+  int count = 3;
+  std::vector<wc::Ref<wc::Transform>> points;
+  wc::TemplateRef<> spawn;
+  void VisitFields(wc::FieldVisitor& v) override {
+    v("speed", speed);
+    v.Optional("count", count);
+    v.Optional("target", target);
+    v.Optional("other", other);
+    v.Optional("points", points);
+    v.Optional("spawn", spawn);
+  }
+};
+WC_REGISTER_COMPONENT(Link);
+
+struct Keeper : wc::Component {
+  void Awake() override { wc::DontDestroyOnLoad(gameObject()); }
+};
+WC_REGISTER_COMPONENT(Keeper);
+
+class SceneDataTest : public ::testing::Test {
+ protected:
+  wildcat::test::TempDir assets;
+  void Write(const std::string& path, const std::string& json) { assets.Write(path, json); }
+};
+
+TEST_F(SceneDataTest, ALoadCompletesAtTheEndOfTheFrameAndReplacesAllButKeptObjects) {
+  Write("Scenes/A.json", R"({"objects":[{"name":"inA"},{"name":"keeper","components":[{"type":"Keeper"}]}]})");
+  Write("Scenes/B.json", R"({"objects":[{"name":"inB"}]})");
+  wildcat::test::EngineFixture fx(assets.Path(), false);
+  auto& e = fx.engine();
+  ASSERT_TRUE(e.LoadSceneNow("A"));
+  EXPECT_EQ(e.ActiveSceneName(), "A");
+
+  auto op = e.LoadSceneAsync("B");
+  EXPECT_FALSE(op->isDone);
+  EXPECT_NE(e.FindObjectByName("inA"), nullptr) << "the old scene stays until the frame ends";
+  fx.Frames(1);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(e.ActiveSceneName(), "B");
+  EXPECT_EQ(e.FindObjectByName("inA"), nullptr);
+  EXPECT_NE(e.FindObjectByName("inB"), nullptr);
+  EXPECT_NE(e.FindObjectByName("keeper"), nullptr);
+}
+
+TEST_F(SceneDataTest, AMissingSceneIsAFatalErrorNamingIt) {
+  wildcat::test::EngineFixture fx(assets.Path(), false);
+  wc::ScopedReportCapture reports;
+  EXPECT_FALSE(fx.engine().LoadSceneNow("Nowhere"));
+  EXPECT_TRUE(reports.Has("data.missing_scene"));
+  EXPECT_NE(fx.engine().FatalError().find("Nowhere"), std::string::npos);
+}
+
+TEST_F(SceneDataTest, InstancesPointAtTheirOwnCopiesNotAtTheTemplate) {
+  Write("Resources/Things/Pair.json", R"({
+    "name": "Pair", "position": [1, 2, 3],
+    "components": [{"type": "Link", "speed": 2, "target": "#b", "other": "#b", "points": ["#b", "#b/Tip"]}],
+    "children": [{"name": "B", "id": "b", "components": [{"type": "Link", "speed": 5}],
+                  "children": [{"name": "Tip", "position": [0, 1, 0]}]}]
+  })");
+  wildcat::test::EngineFixture fx(assets.Path(), false);
+  auto tpl = fx.engine().resources().LoadTemplate("Things/Pair");
+  ASSERT_TRUE(tpl);
+  wc::GameObject& first = wc::Instantiate(*tpl->Root());
+  wc::GameObject& second = wc::Instantiate(*tpl->Root(), {10, 0, 0}, wc::Quat(1, 0, 0, 0));
+  auto* l1 = first.GetComponent<Link>();
+  auto* l2 = second.GetComponent<Link>();
+  ASSERT_TRUE(l1 && l2);
+  EXPECT_EQ(first.transform().position(), wc::Vec3(1, 2, 3)) << "a template instantiates at its own pose";
+  EXPECT_EQ(second.transform().position(), wc::Vec3(10, 0, 0));
+  EXPECT_EQ(l1->target.get(), &first.transform().GetChild(0).gameObject());
+  EXPECT_EQ(l2->target.get(), &second.transform().GetChild(0).gameObject());
+  EXPECT_EQ(l1->other->speed, 5);
+  EXPECT_EQ(l1->count, 3) << "an omitted optional field keeps its default";
+  ASSERT_EQ(l2->points.size(), 2u);
+  EXPECT_EQ(l2->points[1]->gameObject().name(), "Tip");
+  EXPECT_EQ(l2->points[1]->position(), wc::Vec3(10, 1, 0));
+}
+
+TEST_F(SceneDataTest, NestedTemplatesTakeOverridesAndExtraChildren) {
+  Write("Resources/Zone.json", R"({"name": "Zone", "components": [{"type": "Link", "speed": 1}],
+                                   "children": [{"name": "Panel", "components": [{"type": "Link", "speed": 1}]}]})");
+  Write("Resources/Mine.json", R"({"name": "Mine", "components": [{"type": "Link", "speed": 0, "other": "#entry/Panel"}],
+    "children": [{"template": "Zone", "id": "entry", "name": "Entry", "position": [0, 0, 4],
+                  "overrides": [{"path": "Panel", "type": "Link", "speed": 9}],
+                  "children": [{"name": "Extra"}]}]})");
+  wildcat::test::EngineFixture fx(assets.Path(), false);
+  auto tpl = fx.engine().resources().LoadTemplate("Mine");
+  ASSERT_TRUE(tpl);
+  auto& m = wc::Instantiate(*tpl->Root());
+  auto* link = m.GetComponent<Link>();
+  ASSERT_TRUE(link->other);
+  EXPECT_EQ(link->other->speed, 9);
+  EXPECT_EQ(link->other->gameObject().name(), "Panel");
+  auto* entry = m.transform().Find("Entry");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NE(entry->Find("Panel"), nullptr);
+  EXPECT_NE(entry->Find("Extra"), nullptr) << "children listed beside a nested template are added to it";
+  EXPECT_EQ(entry->localPosition(), wc::Vec3(0, 0, 4));
+}
+
+struct BadCase {
+  const char* name;
+  const char* json;
+  const char* expected;  // text the message must contain
+};
+
+class BadTemplate : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadTemplate, IsRefusedWithFileObjectPathAndField) {
+  wildcat::test::TempDir assets;
+  assets.Write("Resources/Bad.json", GetParam().json);
+  wildcat::test::EngineFixture fx(assets.Path(), false);
+  wc::ScopedReportCapture reports;
+  EXPECT_EQ(fx.engine().resources().LoadTemplate("Bad"), nullptr);
+  ASSERT_FALSE(reports.Reports().empty());
+  std::string all;
+  for (auto& r : reports.Reports()) all += r.message + "\n";
+  EXPECT_NE(all.find("assets/Resources/Bad.json"), std::string::npos) << all;
+  EXPECT_NE(all.find(GetParam().expected), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Validator, BadTemplate,
+    ::testing::Values(
+        BadCase{"MissingField", R"({"name":"R","children":[{"name":"C","components":[{"type":"Link"}]}]})",
+                "R/C (Link): field \"speed\": missing"},
+        BadCase{"MistypedField", R"({"name":"R","components":[{"type":"Link","speed":"fast"}]})",
+                "field \"speed\": expected a number, found a string"},
+        BadCase{"TypoInFieldName", R"({"name":"R","components":[{"type":"Link","speed":1,"sped":2}]})",
+                "field \"sped\": no such field"},
+        BadCase{"UnknownComponent", R"({"name":"R","components":[{"type":"Linq"}]})", "unknown component type \"Linq\""},
+        BadCase{"DanglingReference", R"({"name":"R","components":[{"type":"Link","speed":1,"target":"#nope"}]})",
+                "no object with id \"nope\""},
+        BadCase{"MissingTemplate", R"({"name":"R","components":[{"type":"Link","speed":1,"spawn":"Gone"}]})",
+                "\"Gone\" is not a loadable template"},
+        BadCase{"NotJson", R"({"name": )", "not valid JSON"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Unknown flags, malformed values and malformed script lines stop before the game starts, with a
+# message that names them and exit code 2; the player's data is untouched.
+source "$(dirname "$0")/common.bash"
+expect_usage_error() {
+  local what=$1 needle=$2
+  shift 2
+  set +e
+  "$WILDCAT" "$@" > "$WORK/out.txt" 2> "$WORK/err.txt"
+  local rc=$?
+  set -e
+  [ $rc -eq 2 ] || fail "$what: exit code $rc, expected 2"
+  grep -qF -- "$needle" "$WORK/err.txt" || fail "$what: message does not name '$needle': $(cat "$WORK/err.txt")"
+}
+expect_usage_error "unknown flag" "--fly" --headless --fly --save-dir "$SAVE"
+expect_usage_error "malformed value" "--seconds" --headless --seconds soon --save-dir "$SAVE"
+printf 'wait 1\n# a comment\nwait two\n' > "$WORK/bad1.txt"
+expect_usage_error "bad number" "bad1.txt:3" --headless --script "$WORK/bad1.txt" --save-dir "$SAVE"
+printf 'wait 1\njump\n' > "$WORK/bad2.txt"
+expect_usage_error "unknown command" "bad2.txt:2: unknown command \"jump\"" --headless --script "$WORK/bad2.txt" --save-dir "$SAVE"
+[ ! -e "$SAVE/prefs.sqlite3" ] || fail "a refused run must not create a save"
+
+# Saving before the game has started is a run-time failure with a clear reason, not a crash.
+printf 'save\n' > "$WORK/early.txt"
+set +e
+"$WILDCAT" --headless --seconds 1 --script "$WORK/early.txt" --save-dir "$SAVE" 2> "$WORK/err.txt"
+rc=$?
+set -e
+[ $rc -eq 1 ] || fail "early save: exit code $rc, expected 1"
+grep -qF "early.txt:1: save:" "$WORK/err.txt" || fail "early save: $(cat "$WORK/err.txt")"
+
+# prefs subcommands
+"$WILDCAT" prefs set Greeting "it's \"quoted\"" --save-dir "$SAVE"
+[ "$("$WILDCAT" prefs get Greeting --save-dir "$SAVE")" = "it's \"quoted\"" ] || fail "prefs round trip"
+"$WILDCAT" prefs delete Greeting --save-dir "$SAVE"
+set +e
+"$WILDCAT" prefs get Greeting --save-dir "$SAVE" 2>/dev/null
+rc=$?
+set -e
+[ $rc -eq 1 ] || fail "a missing key is exit code 1"
+echo ok
