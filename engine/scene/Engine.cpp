@@ -436,6 +436,8 @@ void Engine::DestroyTree(GameObject& obj) {
     }
   };
   Post::Run(obj, *this);
+  // Forget queued Starts of what is about to be freed, while the pointers can still be read.
+  std::erase_if(_pendingStart, [](Component* c) { return !c->_startPending; });
   auto owned = Detach(obj);
   // `owned` goes out of scope here: the subtree and its components are freed.
 }
@@ -454,6 +456,7 @@ void Engine::ProcessDestroyQueue() {
       }
       _routines.StopAll(c);
       c->_startPending = false;
+      std::erase(_pendingStart, c);
       auto& list = owner._components;
       auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == c; });
       if (it != list.end()) list.erase(it);
@@ -462,8 +465,6 @@ void Engine::ProcessDestroyQueue() {
     _destroyObjects.clear();
     for (GameObject* g : objs) DestroyTree(*g);
   }
-  // Starts still queued for freed components must not run.
-  std::erase_if(_pendingStart, [](Component* c) { return !c->_startPending; });
 }
 
 void Engine::DontDestroyOnLoad(GameObject& obj) {
