@@ -63,11 +63,7 @@ float EaseValue(Ease e, float t) {
       const float c4 = (2 * kPi) / 3;
       return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c4) + 1;
     }
-    case Ease::Flash: {
-      // Rises quickly to the end value, overshoots a little and settles: a blink into place.
-      float s = std::sin(t * kPi);
-      return t + s * s * 0.25f * (1 - t);
-    }
+    case Ease::Flash: return 1 - (1 - t) * std::abs(std::cos(1.5f * kPi * t));
   }
   return t;
 }
