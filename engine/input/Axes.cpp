@@ -29,4 +29,9 @@ void Set(std::string_view name, float value) {
 
 void ResetAll() { Values().clear(); }
 
+std::vector<std::pair<std::string, float>> All() {
+  auto& v = Values();
+  return {v.begin(), v.end()};
+}
+
 }  // namespace wc::Axes
