@@ -1,0 +1,147 @@
+// The clips the game ships without any sound files: each is a few lines of synthesis, built the
+// first time it is asked for. Every one-shot starts and ends on silence so that it never clicks;
+// the hum repeats on whole cycles of every partial, so its loop has no seam.
+#include "engine/audio/AudioClip.h"
+
+#include "engine/core/Random.h"
+
+#include <cmath>
+#include <functional>
+
+namespace wc::audio {
+
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+constexpr double kRate = kClipRate;
+
+std::vector<float> Render(double seconds, const std::function<double(double t, size_t i)>& fn) {
+  std::vector<float> out(size_t(std::lround(seconds * kRate)));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = float(fn(double(i) / kRate, i));
+  return out;
+}
+
+// A sine made by rotating a phasor, optionally decaying: one multiply-add per sample instead of a
+// sin and an exp, which keeps the first use of a clip from costing a frame.
+class Osc {
+ public:
+  Osc(double hz, double phase = 0, double decaySeconds = 0)
+      : _re(std::cos(phase)), _im(std::sin(phase)), _c(std::cos(kTau * hz / kRate)), _s(std::sin(kTau * hz / kRate)),
+        _k(decaySeconds > 0 ? std::exp(-1.0 / (decaySeconds * kRate)) : 1.0) {}
+  double Next() {
+    double v = _im;
+    double re = (_re * _c - _im * _s) * _k;
+    _im = (_re * _s + _im * _c) * _k;
+    _re = re;
+    return v;
+  }
+
+ private:
+  double _re, _im, _c, _s, _k;
+};
+
+// Scales to the wanted peak and ramps both ends to silence.
+void Finish(std::vector<float>& s, float peak, double attack, double release) {
+  float max = 0;
+  for (float v : s) max = std::max(max, std::fabs(v));
+  if (max > 0)
+    for (float& v : s) v *= peak / max;
+  size_t a = std::min(s.size(), size_t(attack * kRate)), r = std::min(s.size(), size_t(release * kRate));
+  for (size_t i = 0; i < a; ++i) s[i] *= float(double(i) / double(a));
+  for (size_t i = 0; i < r; ++i) s[s.size() - 1 - i] *= float(double(i) / double(r));
+}
+
+std::vector<float> Click() {
+  Rng rng(7);
+  auto s = Render(0.025, [&](double t, size_t) {
+    double env = std::exp(-t / 0.004);
+    return env * (0.6 * std::sin(kTau * 2400 * t) + 0.4 * rng.Range(-1.0f, 1.0f));
+  });
+  Finish(s, 0.5f, 0.001, 0.002);
+  return s;
+}
+
+std::vector<float> Pop() {
+  double phase = 0;
+  auto s = Render(0.09, [&](double t, size_t) {
+    double f = 250 + 650 * std::exp(-t / 0.015);
+    phase += kTau * f / kRate;
+    return std::exp(-t / 0.025) * std::sin(phase);
+  });
+  Finish(s, 0.6f, 0.002, 0.004);
+  return s;
+}
+
+std::vector<float> DrillHum() {
+  // One second of whole cycles: every partial is a whole number of hertz.
+  std::vector<Osc> partials;
+  std::vector<double> amps;
+  auto add = [&](double hz, double amp, double phase) {
+    partials.emplace_back(hz, phase);
+    amps.push_back(amp);
+  };
+  add(55, 0.25, 0), add(110, 0.5, 0.3), add(165, 0.2, 1.1), add(220, 0.3, 2.0), add(330, 0.12, 0.7), add(440, 0.08, 2.9);
+  Rng rng(11);
+  for (int hz = 600; hz <= 1400; hz += 41) add(hz, 0.015, rng.Range(0.0f, float(kTau)));
+  Osc wobble(6);
+  auto s = Render(1.0, [&](double, size_t) {
+    double v = 0;
+    for (size_t k = 0; k < partials.size(); ++k) v += amps[k] * partials[k].Next();
+    return v * (1.0 + 0.15 * wobble.Next());
+  });
+  Finish(s, 0.45f, 0, 0);
+  return s;
+}
+
+std::vector<float> Cash() {
+  // Two bell strikes; each partial of a bell dies away at its own rate.
+  struct Partial {
+    double ratio, amp, decay;
+  };
+  static const Partial kBell[] = {{1, 1, 0.2}, {2.0, 0.4, 0.12}, {2.76, 0.25, 0.08}, {5.4, 0.1, 0.04}};
+  struct Strike {
+    double start, hz, amp;
+  };
+  static const Strike kStrikes[] = {{0, 1318.5, 1}, {0.09, 1975.5, 0.8}};
+  std::vector<float> out(size_t(std::lround(0.7 * kRate)), 0.0f);
+  for (auto& strike : kStrikes) {
+    size_t first = size_t(strike.start * kRate);
+    for (auto& p : kBell) {
+      Osc osc(strike.hz * p.ratio, 0, p.decay);
+      for (size_t i = first; i < out.size(); ++i) out[i] += float(strike.amp * p.amp * osc.Next());
+    }
+  }
+  Finish(out, 0.5f, 0.001, 0.02);
+  return out;
+}
+
+std::vector<float> Whoosh() {
+  Rng rng(13);
+  const double length = 0.4;
+  double low = 0, band = 0;  // state-variable filter
+  auto s = Render(length, [&](double t, size_t) {
+    double sweep = std::sin(3.141592653589793 * t / length);
+    double fc = 300 + 2200 * sweep;
+    double f = 2 * std::sin(3.141592653589793 * fc / kRate), q = 1 / 1.5;
+    double in = rng.Range(-1.0f, 1.0f);
+    low += f * band;
+    double high = in - low - q * band;
+    band += f * high;
+    return band * sweep * sweep;
+  });
+  Finish(s, 0.45f, 0.005, 0.005);
+  return s;
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> SynthesizeBuiltIn(std::string_view name) {
+  if (name == "click") return std::make_shared<AudioClip>("click", kClipRate, Click());
+  if (name == "pop") return std::make_shared<AudioClip>("pop", kClipRate, Pop());
+  if (name == "drillHum") return std::make_shared<AudioClip>("drillHum", kClipRate, DrillHum(), true);
+  if (name == "cash") return std::make_shared<AudioClip>("cash", kClipRate, Cash());
+  if (name == "whoosh") return std::make_shared<AudioClip>("whoosh", kClipRate, Whoosh());
+  return nullptr;
+}
+
+}  // namespace wc::audio
