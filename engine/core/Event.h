@@ -35,8 +35,13 @@ class Subscription {
     }
     return *this;
   }
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
+  // A copy is empty: subscriptions belong to the instance that made them (components are cloned
+  // by copy, and a clone must not share its original's subscriptions).
+  Subscription(const Subscription&) {}
+  Subscription& operator=(const Subscription& o) {
+    if (this != &o) Reset();
+    return *this;
+  }
   ~Subscription() { Reset(); }
 
   void Reset() {
@@ -54,6 +59,14 @@ class Subscription {
 // A bag of subscriptions dropped together (on disable or destroy).
 class SubscriptionSet {
  public:
+  SubscriptionSet() = default;
+  SubscriptionSet(const SubscriptionSet&) {}
+  SubscriptionSet& operator=(const SubscriptionSet& o) {
+    if (this != &o) Clear();
+    return *this;
+  }
+  SubscriptionSet(SubscriptionSet&&) noexcept = default;
+  SubscriptionSet& operator=(SubscriptionSet&&) noexcept = default;
   void Add(Subscription s) { _subs.push_back(std::move(s)); }
   SubscriptionSet& operator+=(Subscription s) {
     Add(std::move(s));

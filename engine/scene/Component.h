@@ -17,7 +17,9 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace wc {
 
@@ -26,10 +28,14 @@ class Transform;
 class Collider;
 struct Collision;
 
+// Which per-frame callbacks a component type overrides. Only those are called: a mine interior's
+// thousands of data-only parts cost nothing per frame.
+enum FrameCallback : uint8_t { kUpdateCallback = 1, kLateUpdateCallback = 2, kFixedUpdateCallback = 4, kAllFrameCallbacks = 7 };
+
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& o) : Object(o), _enabled(o._enabled) {}
+  Component(const Component& o) : Object(o), _enabled(o._enabled), _frameCallbacks(o._frameCallbacks) {}
   Component& operator=(const Component&) = delete;
   ~Component() override;
 
@@ -84,8 +90,20 @@ class Component : public Object {
   bool _started = false;
   bool _startPending = false;
   bool _destroyQueued = false;
+  uint8_t _frameCallbacks = kAllFrameCallbacks;  // set from the type where it is known
   int _updateIndex = -1;
 };
+
+// The frame callbacks a type overrides, worked out at compile time: &T::Update names the
+// class that declares the Update that T uses.
+template <class T>
+constexpr uint8_t FrameCallbacksOf() {
+  uint8_t m = 0;
+  if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdateCallback;
+  if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdateCallback;
+  if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kFixedUpdateCallback;
+  return m;
+}
 
 // A component's editor fields as one record-like field (for loaders and validators).
 FieldRef ComponentFields(Component& c);

@@ -87,7 +87,7 @@ void Engine::Tick(float dt) {
     size_t n = _enabled.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = _enabled[i];
-      if (c && c->_started && !c->IsDestroyed()) c->FixedUpdate();
+      if (c && c->_started && (c->_frameCallbacks & kFixedUpdateCallback) && !c->IsDestroyed()) c->FixedUpdate();
     }
     --_iterating;
     for (auto& m : _modules) m->FixedStep(float(fixedDt));
@@ -101,7 +101,7 @@ void Engine::Tick(float dt) {
   size_t n = _enabled.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = _enabled[i];
-    if (c && c->_started && !c->IsDestroyed()) c->Update();
+    if (c && c->_started && (c->_frameCallbacks & kUpdateCallback) && !c->IsDestroyed()) c->Update();
   }
   --_iterating;
   Compact();
@@ -113,7 +113,7 @@ void Engine::Tick(float dt) {
   n = _enabled.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = _enabled[i];
-    if (c && c->_started && !c->IsDestroyed()) c->LateUpdate();
+    if (c && c->_started && (c->_frameCallbacks & kLateUpdateCallback) && !c->IsDestroyed()) c->LateUpdate();
   }
   --_iterating;
   Compact();
@@ -157,8 +157,10 @@ void Engine::RunPendingStarts() {
 void Engine::EnableComponent(Component& c) {
   if (c._enableCalled || !c._awoken || !c._enabled || c.IsDestroyed()) return;
   c._enableCalled = true;
-  c._updateIndex = int(_enabled.size());
-  _enabled.push_back(&c);
+  if (c._frameCallbacks) {
+    c._updateIndex = int(_enabled.size());
+    _enabled.push_back(&c);
+  }
   if (!c._started && !c._startPending) {
     c._startPending = true;
     _pendingStart.push_back(&c);

@@ -83,7 +83,9 @@ class GameObject final : public Object {
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
-  return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  static_cast<Component&>(*c)._frameCallbacks = FrameCallbacksOf<T>();
+  return static_cast<T&>(Attach(std::move(c)));
 }
 
 template <class T>

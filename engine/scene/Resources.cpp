@@ -123,6 +123,7 @@ class SceneFileBuilder {
           }
           auto c = info->create();
           c->_owner = obj.get();
+          c->_frameCallbacks = info->frameCallbacks;
           if (cj.contains("enabled") && cj["enabled"].is_boolean()) c->_enabled = cj["enabled"].get<bool>();
           _fields.push_back({c.get(), &cj, path + " (" + type + ")"});
           obj->_components.push_back(std::move(c));

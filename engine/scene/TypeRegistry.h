@@ -21,6 +21,7 @@ class Asset;
 struct ComponentTypeInfo {
   std::string name;
   std::type_index type;
+  uint8_t frameCallbacks;
   std::unique_ptr<Component> (*create)();
   std::unique_ptr<Component> (*clone)(const Component&);
 };
@@ -38,7 +39,8 @@ class TypeRegistry {
   template <class T>
   bool RegisterComponent(std::string name) {
     static_assert(std::is_copy_constructible_v<T>, "components are cloned by copy");
-    Add(ComponentTypeInfo{std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); },
+    Add(ComponentTypeInfo{std::move(name), typeid(T), FrameCallbacksOf<T>(),
+                          [] { return std::unique_ptr<Component>(new T()); },
                           [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); }});
     return true;
   }
