@@ -1,26 +1,29 @@
 #include "app/EngineModules.h"
 
+#include "engine/audio/AudioModule.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderModule.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/UiModule.h"
 
 namespace wildcat::app {
 
 void InstallEngineModules(wc::Engine& engine, wc::Window* window, const RunOptions& options) {
-  (void)engine;
-  (void)window;
-  (void)options;
-  // Modules are called in the order they are added: input first, then physics, audio, UI and
-  // rendering last. Each module adds its line here.
-  // [input]
-  // [physics]
-  // [audio]
-  // [ui]
-  // [render]
+  // Modules run in the order they are added: input first (its events feed the frame), then
+  // physics, audio, the UI (which fills the draw list) and rendering last. A headless run has
+  // everything but the renderer, so game behaviour is the same with and without a window.
+  auto& input = engine.AddModule(std::make_unique<wc::InputModule>());
+  if (window) input.AttachWindow(*window);
+  engine.AddModule(std::make_unique<wc::PhysicsWorld>());
+  engine.AddModule(std::make_unique<wc::AudioModule>(wc::AudioModule::Options{.openDevice = window != nullptr}));
+  engine.AddModule(std::make_unique<wc::UiModule>());
+  if (window)
+    engine.AddModule(std::make_unique<wc::RenderModule>(*window, wc::RenderModule::Options{!options.screenshot.empty()}));
 }
 
 void FinishEngineModules(wc::Engine& engine, const RunOptions& options) {
-  (void)engine;
-  (void)options;
-  // [render-finish]
+  wc::RenderModule::FinishRun(engine, options.screenshot);
 }
 
 }  // namespace wildcat::app

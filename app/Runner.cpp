@@ -11,6 +11,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
+#include "app/DriveTo.h"
 #include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
 #include "game/GameSession.h"
@@ -97,6 +98,7 @@ int Run(const RunOptions& o) {
   CommandTable commands;
   AddCoreCommands(commands);
   AddScenarioCommands(commands);
+  AddDriveToCommand(commands);
 
   // Everything that can be checked is checked before the game starts.
   std::optional<ScriptRunner> script;
@@ -126,6 +128,7 @@ int Run(const RunOptions& o) {
       std::fprintf(stderr, "wildcat: %s (use --headless to run without a window)\n", window->Error().c_str());
       return 1;
     }
+    wc::Screen::SetSize(window->Width(), window->Height());  // cameras and layout built at load see the real size
   }
 
   int exitCode = 0;
