@@ -5,7 +5,11 @@
 #include "engine/input/Axes.h"
 #include "engine/platform/Haptics.h"
 #include "game/Infrastructure/Services/AllServices.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
+#include "game/EnterLogic/EnterObserver.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
+#include "game/Player/Hero.h"
 
 namespace wildcat {
 
@@ -26,9 +30,32 @@ GameSession::GameSession(wc::Engine&) {
     }
     return out + "]";
   });
+  wc::StateDump::Register("hero", [] {
+    auto* hero = wc::FindObjectOfType<Hero>();
+    if (!hero) return std::string("null");
+    auto vec = [](wc::Vec3 v) {
+      return "[" + wc::FormatFloat(v.x) + "," + wc::FormatFloat(v.y) + "," + wc::FormatFloat(v.z) + "]";
+    };
+    auto* body = hero->GetComponent<wc::Rigidbody>();
+    return "{\"position\":" + vec(hero->transform().position()) +
+           ",\"velocity\":" + vec(body ? body->velocity() : wc::Vec3(0)) + "}";
+  });
+  wc::StateDump::Register("zones", [] {
+    // Every hold-to-enter zone of the level, by its object path, with its state.
+    std::string out = "{";
+    for (auto* zone : wc::FindObjectsOfType<EnterObserver>(true)) {
+      if (out.size() > 1) out += ",";
+      wc::AppendJsonString(out, zone->gameObject().Path());
+      out += ":";
+      wc::AppendJsonString(out, EnterObserver::StateName(zone->CurrentState()));
+    }
+    return out + "}";
+  });
 }
 
 GameSession::~GameSession() {
+  wc::StateDump::Unregister("hero");
+  wc::StateDump::Unregister("zones");
   wc::StateDump::Unregister("progress");
   wc::StateDump::Unregister("haptics");
 }

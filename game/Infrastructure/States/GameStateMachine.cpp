@@ -13,6 +13,17 @@
 #include "game/ObjectsPool/ObjectsPoolService.h"
 #include "game/Services/Input/InputService.h"
 #include "game/StaticData/LevelStaticData.h"
+#include "game/ClientsLogic/Gold/GoldClientsController.h"
+#include "game/FactoryLogic/Gold/GoldFactory.h"
+#include "game/FactoryLogic/Oil/Factory.h"
+#include "game/FuelStationLogic/FuelStation.h"
+#include "game/MiningLogic/MiningSystem.h"
+#include "game/MinesLogic/Mine.h"
+#include "game/Player/Hero.h"
+#include "game/TagsLogic/Tags.h"
+#include "game/UI/HUD/HeadUpDisplay.h"
+#include "game/UpgradeLogic/UpgradePoint.h"
+#include "game/WorkersLogic/WorkersSystem.h"
 
 namespace wildcat {
 
@@ -144,9 +155,67 @@ void LoadLevelState::Exit() {
   if (_curtain) _curtain->Hide();
 }
 
+namespace {
+template <class T>
+std::vector<T*> FindAll() {
+  return wc::FindObjectsOfType<T>();
+}
+}  // namespace
+
 void LoadLevelState::InitGameWorld() {
-  // Nothing depends on the record; a level without one is built all the same.
+  // 1. Nothing depends on the record; a level without one is built all the same.
   [[maybe_unused]] LevelStaticData* levelData = _staticData->ForLevel(wc::SceneManager::ActiveSceneName());
+
+  auto* heroTag = wc::FindObjectOfType<HeroPointTag>();
+  auto* oilDepositsObserver = wc::FindObjectOfType<MinesOilDepositsObserver>();
+  if (!heroTag || !oilDepositsObserver) {
+    // Every level needs both; say which one is missing instead of building half a level.
+    wc::Engine::Get().SetFatalError("the level \"" + wc::SceneManager::ActiveSceneName() + "\" has no " +
+                                    (heroTag ? "MinesOilDepositsObserver" : "HeroPointTag"));
+    return;
+  }
+  // 2. Hero.
+  Hero* hero = _gameFactory->CreateHero(*heroTag);
+  // 3. Mines, in the order the scene search returns their markers.
+  std::vector<Mine*> mines;
+  for (auto* tag : FindAll<MineTag>())
+    if (Mine* m = _gameFactory->CreateMine(*tag)) mines.push_back(m);
+  // 4. The scene's oil deposits observer (taken above). 5-7. Factories and stations.
+  std::vector<Factory*> oilFactories;
+  for (auto* tag : FindAll<FactoryTag>())
+    if (Factory* f = _gameFactory->CreateFactory(*tag)) oilFactories.push_back(f);
+  std::vector<GoldFactory*> goldFactories;
+  for (auto* tag : FindAll<GoldFactoryTag>())
+    if (GoldFactory* f = _gameFactory->CreateGoldFactory(*tag)) goldFactories.push_back(f);
+  std::vector<FuelStation*> fuelStations;
+  for (auto* tag : FindAll<FuelStationTag>())
+    if (FuelStation* f = _gameFactory->CreateFuelStation(*tag)) fuelStations.push_back(f);
+  // 8-9. Observers of the mines' entries and of the upgrade points.
+  MinesEntersObserver* minesEntersObserver = _gameFactory->CreateMinesEntersObserver(mines);
+  UpgradesPointsEntersObserver* upgradesPointsEntersObserver =
+      _gameFactory->CreateUpgradesPointsEntersObserver(FindAll<UpgradePoint>());
+  // 10. Workers, if the level has a base for them.
+  WorkersSystem* workersSystem = nullptr;
+  if (auto* tag = wc::FindObjectOfType<WorkersSystemTag>())
+    workersSystem = _gameFactory->CreateWorkersSystem(*tag, mines, oilFactories);
+  // 11-14. HUD, mining system, control desk, exits observer.
+  HeadUpDisplay* hud = _gameFactory->CreateHUD(upgradesPointsEntersObserver, oilDepositsObserver, workersSystem);
+  MiningSystem* miningSystem = _gameFactory->CreateMiningSystem(hud, minesEntersObserver);
+  _gameFactory->CreateControlPanel(hud ? hud->ControlPanelUI() : nullptr, miningSystem);
+  MinesExitsObserver* minesExitsObserver = _gameFactory->CreateMinesExitsObserver(miningSystem);
+  // 15-16. Wire the mining system into the observer and the mines.
+  if (miningSystem) oilDepositsObserver->Construct(miningSystem);
+  for (Mine* m : mines) m->SetMinesExitObserver(minesExitsObserver);
+  // 17-19. Camera rig, clients, gold clients.
+  if (hero) _gameFactory->CreateRootCamera(hero->transform(), miningSystem, hud ? hud->ChangeLocationPanel() : nullptr);
+  _gameFactory->CreateClientsController(oilFactories);
+  GoldClientsController* goldClientsController = nullptr;
+  if (auto* tag = wc::FindObjectOfType<GoldClientsControllerTag>())
+    goldClientsController = _gameFactory->CreateGoldClientsController(*tag);
+  // 20. Tutorial. 21. The HUD learns of the mining system last.
+  _gameFactory->CreateTutorial(hero, mines, hud, miningSystem, oilFactories, fuelStations, goldFactories,
+                               goldClientsController);
+  if (hud && miningSystem) hud->SetMiningSystem(miningSystem);
 }
 
 }  // namespace wildcat

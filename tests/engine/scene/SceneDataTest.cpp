@@ -117,6 +117,7 @@ struct BadCase {
   const char* name;
   const char* json;
   const char* expected;  // text the message must contain
+  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadTemplate : public ::testing::TestWithParam<BadCase> {};

@@ -25,6 +25,7 @@ struct BadLevels {
   const char* a;
   const char* b;
   const char* expected;
+  friend void PrintTo(const BadLevels& c, std::ostream* os) { *os << c.name; }
 };
 
 class LevelRecordErrors : public ::testing::TestWithParam<BadLevels> {};

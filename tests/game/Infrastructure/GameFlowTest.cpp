@@ -87,6 +87,8 @@ TEST_F(GameFlowTest, ReEnteringTheLevelStateReloadsTheSceneAndForgetsTheOldReade
   fx.Seconds(3);
   ASSERT_TRUE(InState<GameLoopState>());
   auto* factory = AllServices::Container().Single<IGameFactory>();
+  size_t levelReaders = factory->ProgressReaders().size();
+  ASSERT_GT(levelReaders, 0u);
   struct Reader : wc::Component, ISavedProgressReader {
     void LoadProgress(PlayerProgress&) override {}
   };
@@ -99,12 +101,13 @@ TEST_F(GameFlowTest, ReEnteringTheLevelStateReloadsTheSceneAndForgetsTheOldReade
   fx.Frames(8);
   EXPECT_GT(image->localScale().x, 0.3f) << "the curtain grows back before the load starts";
   EXPECT_TRUE(old) << "the scene is not replaced before the curtain is shown";
-  fx.Frames(8);
+  fx.Frames(10);
   EXPECT_FALSE(old) << "the same level was loaded again: its objects were replaced";
-  EXPECT_TRUE(factory->ProgressReaders().empty()) << "the reader list was emptied before the load";
-  fx.Frames(2);
   EXPECT_TRUE(InState<GameLoopState>());
   EXPECT_EQ(e.ActiveSceneName(), "Level1");
+  // The list was emptied before the load: it holds exactly the new level's readers.
+  EXPECT_EQ(factory->ProgressReaders().size(), levelReaders);
+  for (auto& r : factory->ProgressReaders()) EXPECT_TRUE(r);
 }
 
 TEST_F(GameFlowTest, TheLoopSurvivesManyFramesWithoutErrors) {

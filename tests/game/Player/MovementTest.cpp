@@ -1,0 +1,139 @@
+// Driving the hero car on its real template, with real physics, on the fixed clock.
+#include "engine/input/Axes.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
+#include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
+#include "game/Player/Hero.h"
+#include "game/Player/Movement/MovementController.h"
+#include "game/Services/Input/CustomJoystick.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace wildcat {
+namespace {
+
+class MovementTest : public ::testing::Test {
+ protected:
+  test::EngineFixture fx;
+  wc::Engine& e = fx.engine();
+  wc::PhysicsWorld& physics = e.AddModule(std::make_unique<wc::PhysicsWorld>());
+  std::shared_ptr<UpgradesConfig> config = e.resources().Load<UpgradesConfig>("Configs/UpgradesConfig");
+  PlayerProgress progress{"Level1", *config};
+  wc::Camera& camera = MakeCamera();
+  Hero& hero = MakeHero();
+  MovementController& movement = *hero.GetMovementController();
+  wc::Rigidbody& body = *hero.GetComponent<wc::Rigidbody>();
+
+  wc::Camera& MakeCamera() {
+    auto& ground = e.CreateObject("ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.transform().SetLocalScale({200, 1, 200});
+    ground.AddComponent<wc::BoxCollider>();
+    auto& cam = e.CreateObject("camera");
+    cam.transform().SetPosition({0, 25, -23});
+    cam.transform().SetRotation(wc::Euler(47, 0, 0));
+    auto& c = cam.AddComponent<wc::Camera>();
+    c.SetIsMain(true);
+    return c;
+  }
+  Hero& MakeHero() {
+    Hero* h = wc::TemplateRef<Hero>("Hero/Hero").Instantiate(wc::Vec3(0, 0.05f, 0));
+    h->Construct(config);
+    for (auto* r : h->gameObject().GetComponentsInChildren<ISavedProgressReader>()) r->LoadProgress(progress);
+    return *h;
+  }
+  void Press(float x, float y) {
+    wc::Axes::Set("Horizontal", x);
+    wc::Axes::Set("Vertical", y);
+    CustomJoystick::PointerDown().Invoke();
+  }
+  void Release() {
+    wc::Axes::Set("Horizontal", 0);
+    wc::Axes::Set("Vertical", 0);
+    CustomJoystick::PointerUp().Invoke();
+  }
+  float Speed0() const { return config->HeroMovementSpeedLevelsData.Values[0]; }
+  static float Flat(wc::Vec3 v) { return glm::length(wc::Vec2(v.x, v.z)); }
+};
+
+TEST_F(MovementTest, ASmallDeflectionStillDrivesAtTheFullUpgradeSpeed) {
+  fx.Frames(2);
+  Press(0, 0.1f);
+  fx.Frames(3);
+  EXPECT_NEAR(Flat(body.velocity()), Speed0(), 0.05f);
+  EXPECT_GT(body.velocity().z, 0) << "up on the stick drives away from a camera behind the car";
+}
+
+TEST_F(MovementTest, ZeroDeflectionWhileHeldStopsTheCarWithoutTurningIt) {
+  fx.Frames(2);
+  Press(1, 0);
+  fx.Frames(10);
+  Press(0, 0);
+  fx.Frames(2);  // the last turn asked of the body lands with the next physics step
+  EXPECT_NEAR(Flat(body.velocity()), 0, 1e-3f);
+  wc::Quat turned = hero.transform().rotation();
+  fx.Frames(5);
+  EXPECT_LT(wc::Angle(hero.transform().rotation(), turned), 0.5f);
+}
+
+TEST_F(MovementTest, ReleasingTheStickLeavesTheCarCoastingOnItsDrag) {
+  fx.Frames(2);
+  Press(0, 1);
+  fx.Frames(15);
+  Release();
+  fx.Frames(1);
+  float coasting = Flat(body.velocity());
+  EXPECT_GT(coasting, 0.5f * Speed0()) << "release sets nothing";
+  EXPECT_LT(coasting, Speed0());
+  fx.Seconds(3);
+  EXPECT_LT(Flat(body.velocity()), 0.1f) << "the body's drag brings it to a stop";
+}
+
+TEST_F(MovementTest, UpMovesAwayFromTheCameraAlongTheGroundWhateverItsTilt) {
+  struct Case {
+    float pitch, yaw;
+  } cases[] = {{10, 0}, {47, 0}, {80, 0}, {47, 90}, {60, -135}};
+  for (auto c : cases) {
+    camera.transform().SetRotation(wc::Euler(c.pitch, c.yaw, 0));
+    Press(0, 1);
+    fx.Frames(2);
+    wc::Vec3 fwd = camera.transform().forward();
+    wc::Vec3 expected = glm::normalize(wc::Vec3(fwd.x, 0, fwd.z));
+    wc::Vec3 v = body.velocity();
+    EXPECT_NEAR(glm::dot(glm::normalize(wc::Vec3(v.x, 0, v.z)), expected), 1.0f, 1e-3f) << c.pitch << "/" << c.yaw;
+    EXPECT_NEAR(v.y, 0, 1e-3f);
+  }
+}
+
+TEST_F(MovementTest, ASpeedUpgradeTakesEffectOnTheNextFrame) {
+  fx.Frames(2);
+  Press(0, 1);
+  fx.Frames(3);
+  progress.UpgradeLevelsData.HeroCarUpgradeData.MovementSpeedData.IncreaseLevel();
+  fx.Frames(1);
+  EXPECT_NEAR(Flat(body.velocity()), config->HeroMovementSpeedLevelsData.Values[1], 0.05f);
+}
+
+TEST_F(MovementTest, TheStatsHandlerStopsOnceOnTheFirstQuietFrameAndStartsOnDeflection) {
+  auto* stats = hero.GetComponent<MovementStatsHandler>();
+  int started = 0, stopped = 0;
+  auto a = stats->MovementStarted.Subscribe([&] { ++started; });
+  auto b = stats->MovementStopped.Subscribe([&] { ++stopped; });
+  fx.Frames(3);
+  EXPECT_EQ(stopped, 1);
+  EXPECT_TRUE(stats->IsStopped());
+  Press(0, 0.02f);
+  fx.Frames(2);
+  EXPECT_EQ(started, 0) << "0.03 or less counts as still";
+  Press(0, 0.5f);
+  fx.Frames(2);
+  EXPECT_EQ(started, 1);
+  Release();
+  fx.Frames(2);
+  EXPECT_EQ(stopped, 2);
+}
+
+}  // namespace
+}  // namespace wildcat
