@@ -63,8 +63,14 @@ TEST_F(SaveLoadTest, SavingRestartingAndLoadingGivesTheSameValuesWithNoSubscribe
   PlayerProgress& q = BootAndGetProgress();
   EXPECT_EQ(wc::ToJson(q), saved);
   EXPECT_EQ(q.FuelsData.GetFuelData(MineType::Mine2).CurrentFuelCount, 37.9f);
-  EXPECT_FALSE(q.CashData.Increased.HasSubscribers());
-  EXPECT_FALSE(q.InventoryData.CurrentCountChanged.HasSubscribers());
+  // Events are not stored: a record read from the store starts with no subscribers (the level's
+  // readers subscribe afresh when they read it).
+  PersistentProgressService holder;
+  auto fresh = SaveLoadService(&holder, nullptr).LoadProgress();
+  ASSERT_TRUE(fresh);
+  EXPECT_FALSE(fresh->CashData.Increased.HasSubscribers());
+  EXPECT_FALSE(fresh->InventoryData.CurrentCountChanged.HasSubscribers());
+  EXPECT_FALSE(fresh->UpgradeLevelsData.HeroCarUpgradeData.MovementSpeedData.Increased.HasSubscribers());
 }
 
 TEST_F(SaveLoadTest, TextThatIsNotAProgressIsKeptAsideAndANewGameStarts) {
