@@ -67,17 +67,17 @@ std::shared_ptr<const AudioClip> AudioClip::Find(std::string_view name) {
 }
 
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, std::string name) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+  if (!SDL_LoadWAV(file.c_str(), &wavFormat, &buf, &len)) {
     ReportError("audio.bad_wav", "{}: not a readable WAV file ({}); the clip \"{}\" stays silent", file.string(), SDL_GetError(), name);
     return nullptr;
   }
   std::vector<float> samples;
   SDL_AudioCVT cvt;
-  int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq);
-  if (built < 0 || spec.freq <= 0) {
+  int built = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, wavFormat.freq);
+  if (built < 0 || wavFormat.freq <= 0) {
     ReportError("audio.bad_wav", "{}: unsupported sample layout ({}); the clip \"{}\" stays silent", file.string(), SDL_GetError(), name);
     SDL_FreeWAV(buf);
     return nullptr;
@@ -101,7 +101,7 @@ std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path&
     return nullptr;
   }
   std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-  return std::make_shared<AudioClip>(std::move(name), spec.freq, std::move(samples));
+  return std::make_shared<AudioClip>(std::move(name), wavFormat.freq, std::move(samples));
 }
 
 }  // namespace wc

@@ -49,15 +49,15 @@ class SceneFileBuilder {
     _ctx.resolveLocal = [this](std::string_view id) { return Resolve(id); };
   }
 
-  std::unique_ptr<GameObject> Build(const Json& spec, const std::string& where) {
-    if (!spec.is_object()) {
+  std::unique_ptr<GameObject> Build(const Json& desc, const std::string& where) {
+    if (!desc.is_object()) {
       _ctx.errors.push_back(_ctx.file + ": " + where + ": expected an object");
       return nullptr;
     }
     std::unique_ptr<GameObject> obj;
-    std::string name = spec.value("name", std::string());
-    if (spec.contains("template")) {
-      std::string path = spec["template"].is_string() ? spec["template"].get<std::string>() : "";
+    std::string name = desc.value("name", std::string());
+    if (desc.contains("template")) {
+      std::string path = desc["template"].is_string() ? desc["template"].get<std::string>() : "";
       auto tpl = path.empty() ? nullptr : _res.LoadTemplate(path);
       if (!tpl || !tpl->Root()) {
         _ctx.errors.push_back(_ctx.file + ": " + where + ": template \"" + path + "\" could not be loaded");
@@ -67,14 +67,14 @@ class SceneFileBuilder {
       obj = Engine::CloneTree(*tpl->Root(), map, _asTemplate);
       Engine::RemapClonedRefs(*obj, map);
       if (!name.empty()) obj->SetName(name);
-      if (spec.contains("overrides")) _overrides.push_back({obj.get(), &spec["overrides"]});
+      if (desc.contains("overrides")) _overrides.push_back({obj.get(), &desc["overrides"]});
     } else {
       obj = std::make_unique<GameObject>(name.empty() ? "GameObject" : name);
       obj->_isTemplate = _asTemplate;
     }
     std::string path = where.empty() ? obj->name() : where + "/" + obj->name();
 
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
       static const char* known[] = {"name", "template", "overrides", "id", "active", "position", "rotation", "scale",
                                     "layer", "components", "children"};
       if (IsComment(it.key())) continue;
@@ -84,16 +84,16 @@ class SceneFileBuilder {
 
     Transform& t = obj->_transform;
     auto readInto = [&](const char* key, auto& value) {
-      if (!spec.contains(key)) return;
+      if (!desc.contains(key)) return;
       JsonReadContext local;
       local.file = _ctx.file;
       local.objectPath = path;
-      ReadFieldJson(spec[key], MakeFieldRef(value), local, key);
+      ReadFieldJson(desc[key], MakeFieldRef(value), local, key);
       for (auto& e : local.errors) _ctx.errors.push_back(e);
     };
     readInto("position", t._localPosition);
     readInto("rotation", t._localRotation);
-    if (spec.contains("scale") && spec["scale"].is_number()) t._localScale = Vec3(spec["scale"].get<float>());
+    if (desc.contains("scale") && desc["scale"].is_number()) t._localScale = Vec3(desc["scale"].get<float>());
     else readInto("scale", t._localScale);
     bool active = obj->_activeSelf;
     readInto("active", active);
@@ -102,16 +102,16 @@ class SceneFileBuilder {
     readInto("layer", layer);
     obj->_layer = layer;
 
-    if (spec.contains("id")) {
-      std::string id = spec["id"].is_string() ? spec["id"].get<std::string>() : "";
+    if (desc.contains("id")) {
+      std::string id = desc["id"].is_string() ? desc["id"].get<std::string>() : "";
       if (id.empty() || id.find('/') != std::string::npos)
         _ctx.errors.push_back(_ctx.file + ": " + path + ": \"id\" must be a non-empty string without '/'");
       else if (!_ids.emplace(id, obj.get()).second)
         _ctx.errors.push_back(_ctx.file + ": " + path + ": id \"" + id + "\" is used twice");
     }
 
-    if (spec.contains("components")) {
-      const Json& comps = spec["components"];
+    if (desc.contains("components")) {
+      const Json& comps = desc["components"];
       if (!comps.is_array()) _ctx.errors.push_back(_ctx.file + ": " + path + ": \"components\" must be an array");
       else
         for (const Json& cj : comps) {
@@ -129,8 +129,8 @@ class SceneFileBuilder {
           obj->_components.push_back(std::move(c));
         }
     }
-    if (spec.contains("children")) {
-      const Json& ch = spec["children"];
+    if (desc.contains("children")) {
+      const Json& ch = desc["children"];
       if (!ch.is_array()) _ctx.errors.push_back(_ctx.file + ": " + path + ": \"children\" must be an array");
       else
         for (const Json& cj : ch) {
