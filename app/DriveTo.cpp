@@ -56,14 +56,23 @@ struct Drive {
   bool pressed = false;
 };
 
+// `then`, once the frame after `frame` has begun.
+Outcome AfterFrame(int64_t frame, Outcome then) {
+  return Outcome::Later([frame, then]() {
+    if (wc::Engine::Get().time().frameCount <= frame) return AfterFrame(frame, then);
+    return then;
+  });
+}
+
+// Lifts the finger and lets a frame pass, so the stick has let go before the next command runs.
 Outcome Lift(const std::shared_ptr<Drive>& d, Outcome then) {
-  if (d->pressed)
-    if (auto* input = wc::InputModule::Current()) {
-      const wc::Pointer* p = input->FindPointer(kDriveFinger);
-      input->InjectPointerUp(kDriveFinger, p ? p->position : wc::Vec2(0));
-    }
+  if (!d->pressed) return then;
+  if (auto* input = wc::InputModule::Current()) {
+    const wc::Pointer* p = input->FindPointer(kDriveFinger);
+    input->InjectPointerUp(kDriveFinger, p ? p->position : wc::Vec2(0));
+  }
   d->pressed = false;
-  return then;
+  return AfterFrame(wc::Engine::Get().time().frameCount, std::move(then));
 }
 
 Outcome Step(const std::shared_ptr<Drive>& d) {
@@ -85,7 +94,7 @@ Outcome Step(const std::shared_ptr<Drive>& d) {
                                              hero->transform().position().z)));
   auto* stick = e.FindObjectOfType<CustomJoystick>();
   if (!stick) return Lift(d, Outcome::Fail("drive-to: no active CustomJoystick (the car joystick) in the scene"));
-  if (!d->pressed && stick->IsHeld())
+  if (!d->pressed && stick->IsHeld() && stick->ActivePointer() != kDriveFinger)
     return Outcome::Fail("drive-to: the joystick is already held (by \"stick\"?); release it first");
   wc::Vec2 to = stick->ScreenPointFor(StickFor(flat / distance, wc::Camera::main()));
   if (!d->pressed) {
@@ -93,8 +102,8 @@ Outcome Step(const std::shared_ptr<Drive>& d) {
     d->pressed = true;
   }
   input->InjectPointerMove(kDriveFinger, to);
-  int64_t frame = e.time().frameCount;
-  return Outcome::Later([d, frame]() {
+  return Outcome::Later([d, frame = e.time().frameCount]() {
+    // Steer again once the frame has run.
     if (wc::Engine::Get().time().frameCount <= frame) return Outcome::Later([d]() { return Step(d); });
     return Step(d);
   });
