@@ -177,7 +177,8 @@ void Engine::DisableComponent(Component& c) {
   c._startPending = false;
   c.OnDisable();
   _routines.StopAll(&c);
-  Compact();
+  // The emptied slot is squeezed out after the next pass over the list, not now: a scene unload
+  // disables thousands of components in a row.
 }
 
 void Engine::RefreshActivation(GameObject& root) {
