@@ -63,7 +63,7 @@ TEST(Layering, EachThirdPartyLibraryStaysBehindItsModule) {
     }
     if (IsSdl(i.target)) {
       EXPECT_TRUE(StartsWith(i.file, "engine/platform/") || StartsWith(i.file, "engine/input/") ||
-                  StartsWith(i.file, "engine/audio/") || StartsWith(i.file, "engine/render/"))
+                  StartsWith(i.file, "engine/audio/"))
           << i.file << " includes " << i.target;
     }
   }
