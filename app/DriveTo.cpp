@@ -82,15 +82,15 @@ Outcome Step(const std::shared_ptr<Drive>& d) {
   Hero* hero = e.FindObjectOfType<Hero>();
   wc::GameObject* target = FindByNameOrPath(d->name);
   if (!hero) return Lift(d, Outcome::Fail("drive-to: there is no hero car in the scene (yet)"));
-  if (!target) return Lift(d, Outcome::Fail(fmt::format("drive-to: no active object named \"{}\" in the scene", d->name)));
+  if (!target) return Lift(d, Outcome::Fail(fmt::format("drive-to: no active object named {} in the scene", Quoted(d->name))));
   wc::Vec3 offset = target->transform().position() - hero->transform().position();
   wc::Vec2 flat{offset.x, offset.z};
   float distance = glm::length(flat);
   if (distance <= d->reach) return Lift(d, Outcome::Done());
   if (e.time().time > d->deadline)
-    return Lift(d, Outcome::Fail(fmt::format("drive-to: did not reach \"{}\" in time; the car is still {:.1f} m away at "
+    return Lift(d, Outcome::Fail(fmt::format("drive-to: did not reach {} in time; the car is still {:.1f} m away at "
                                              "({:.1f}, {:.1f})",
-                                             d->name, distance, hero->transform().position().x,
+                                             Quoted(d->name), distance, hero->transform().position().x,
                                              hero->transform().position().z)));
   auto* stick = e.FindObjectOfType<CustomJoystick>();
   if (!stick) return Lift(d, Outcome::Fail("drive-to: no active CustomJoystick (the car joystick) in the scene"));
@@ -117,7 +117,7 @@ void AddDriveToCommand(CommandTable& table) {
                            if (a.empty() || a.size() > 3) return std::string("needs an object name, then optionally REACH and TIMEOUT");
                            for (size_t i = 1; i < a.size(); ++i) {
                              double v;
-                             if (!ParseNumber(a[i], v) || v <= 0) return fmt::format("\"{}\" is not a positive number", a[i]);
+                             if (!ParseNumber(a[i], v) || v <= 0) return fmt::format("{} is not a positive number", Quoted(a[i]));
                            }
                            return std::string();
                          },

@@ -69,7 +69,8 @@ void AddCoreCommands(CommandTable& t) {
   t.Add("wait", {"wait SECONDS",
                  [](const std::vector<std::string>& a) {
                    double s;
-                   if (a.size() != 1 || !ParseNumber(a[0], s) || s < 0) return std::string("needs one number of seconds, 0 or more");
+                   if (a.size() != 1) return std::string("needs one number of seconds, 0 or more");
+                   if (!ParseNumber(a[0], s) || s < 0) return Quoted(a[0]) + " is not a number of seconds, 0 or more";
                    return std::string();
                  },
                  [](const std::vector<std::string>& a) {
@@ -94,11 +95,16 @@ void AddCoreCommands(CommandTable& t) {
 
 }  // namespace
 
-int Run(const RunOptions& o) {
+CommandTable AllCommands() {
   CommandTable commands;
   AddCoreCommands(commands);
   AddScenarioCommands(commands);
   AddDriveToCommand(commands);
+  return commands;
+}
+
+int Run(const RunOptions& o) {
+  CommandTable commands = AllCommands();
 
   // Everything that can be checked is checked before the game starts.
   std::optional<ScriptRunner> script;

@@ -1,6 +1,8 @@
 // Runs the game: windowed or headless, with an optional scenario script and state dump.
 #pragma once
 
+#include "app/Script.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,6 +25,9 @@ struct RunOptions {
 
 // Returns the process exit code: 0 for a normal end, 1 when the game or its script failed.
 int Run(const RunOptions& options);
+
+// Every scenario command a script may use.
+CommandTable AllCommands();
 
 // `wildcat prefs get|set|delete KEY [VALUE]`.
 int RunPrefs(const std::filesystem::path& saveDir, const std::string& verb, const std::string& key,

@@ -35,7 +35,7 @@ std::string CheckNumbers(const Args& a, size_t count, const char* what) {
   if (a.size() != count) return fmt::format("needs {}, found {} argument{}", what, a.size(), a.size() == 1 ? "" : "s");
   for (size_t i = 0; i < a.size(); ++i) {
     double v;
-    if (!ParseNumber(a[i], v)) return fmt::format("\"{}\" is not a number", a[i]);
+    if (!ParseNumber(a[i], v)) return fmt::format("{} is not a number", Quoted(a[i]));
   }
   return {};
 }
@@ -59,8 +59,8 @@ std::optional<Target> FindTarget(const std::string& command, const std::string& 
   auto& engine = wc::Engine::Get();
   wc::GameObject* g = engine.FindObjectByName(name, false);
   if (!g) {
-    *why = engine.FindObjectByName(name, true) ? fmt::format("{}: \"{}\" is inactive", command, name)
-                                               : fmt::format("{}: no object named \"{}\" in the scene", command, name);
+    *why = engine.FindObjectByName(name, true) ? fmt::format("{}: {} is inactive", command, Quoted(name))
+                                               : fmt::format("{}: no object named {} in the scene", command, Quoted(name));
     return std::nullopt;
   }
   auto geo = wc::ComputeUiGeometry(*g);
@@ -130,7 +130,7 @@ void AddScenarioCommands(CommandTable& table) {
                       [](const Args& a) {
                         if (auto e = CheckNumbers(a, 2, "two numbers, X and Y"); !e.empty()) return e;
                         for (auto& s : a)
-                          if (std::abs(Number(s)) > 1) return fmt::format("{} is outside -1..1", s);
+                          if (std::abs(Number(s)) > 1) return fmt::format("{} is outside -1..1", Quoted(s));
                         return std::string();
                       },
                       [](const Args& a) {
