@@ -113,6 +113,7 @@ Outcome Step(const std::shared_ptr<Drive>& d) {
 
 void AddDriveToCommand(CommandTable& table) {
   table.Add("drive-to", {"drive-to OBJECT [REACH] [TIMEOUT]",
+                         "steer the car to a scene object (name or path) until within REACH m (default 1)",
                          [](const std::vector<std::string>& a) {
                            if (a.empty() || a.size() > 3) return std::string("needs an object name, then optionally REACH and TIMEOUT");
                            for (size_t i = 1; i < a.size(); ++i) {

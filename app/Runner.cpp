@@ -66,7 +66,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 
 void AddCoreCommands(CommandTable& t) {
   auto noArgs = [](const std::vector<std::string>& a) { return a.empty() ? "" : std::string("takes no arguments"); };
-  t.Add("wait", {"wait SECONDS",
+  t.Add("wait", {"wait SECONDS", "let the game run that much game time",
                  [](const std::vector<std::string>& a) {
                    double s;
                    if (a.size() != 1) return std::string("needs one number of seconds, 0 or more");
@@ -78,19 +78,19 @@ void AddCoreCommands(CommandTable& t) {
                    ParseNumber(a[0], s);
                    return Outcome::Wait(wc::Engine::Get().time().time + s);
                  }});
-  t.Add("save", {"save", noArgs, [](const std::vector<std::string>&) {
+  t.Add("save", {"save", "save the progress now (the run fails if the save does)", noArgs, [](const std::vector<std::string>&) {
                    std::string why;
                    if (!SaveProgressNow(&why)) return Outcome::Fail("save: " + why);
                    return Outcome::Done();
                  }});
-  t.Add("dump", {"dump FILE",
+  t.Add("dump", {"dump FILE", "write the state dump (as --dump-state does) now",
                  [](const std::vector<std::string>& a) { return a.size() == 1 ? std::string() : std::string("needs one file name"); },
                  [](const std::vector<std::string>& a) {
                    std::string err;
                    if (!WriteFileAtomically(a[0], BuildStateDump(), &err)) return Outcome::Fail("dump: " + err);
                    return Outcome::Done();
                  }});
-  t.Add("quit", {"quit", noArgs, [](const std::vector<std::string>&) { return Outcome::Quit(); }});
+  t.Add("quit", {"quit", "end the run", noArgs, [](const std::vector<std::string>&) { return Outcome::Quit(); }});
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ Outcome DragStep(const std::shared_ptr<Drag>& d) {
 }  // namespace
 
 void AddScenarioCommands(CommandTable& table) {
-  table.Add("stick", {"stick X Y",
+  table.Add("stick", {"stick X Y", "hold the car joystick deflected by (X, Y), each -1..1, y up, until release",
                       [](const Args& a) {
                         if (auto e = CheckNumbers(a, 2, "two numbers, X and Y"); !e.empty()) return e;
                         for (auto& s : a)
@@ -158,7 +158,7 @@ void AddScenarioCommands(CommandTable& table) {
                         });
                       }});
 
-  table.Add("release", {"release", [](const Args& a) { return a.empty() ? std::string() : std::string("takes no arguments"); },
+  table.Add("release", {"release", "lift the finger that stick holds", [](const Args& a) { return a.empty() ? std::string() : std::string("takes no arguments"); },
                         [](const Args&) {
                           Outcome fail;
                           auto* input = Input("release", &fail);
@@ -171,7 +171,7 @@ void AddScenarioCommands(CommandTable& table) {
                           return Outcome::Done();
                         }});
 
-  table.Add("tap", {"tap OBJECT",
+  table.Add("tap", {"tap OBJECT", "press a UI object (by name) at its centre and lift the next frame",
                     [](const Args& a) { return a.size() == 1 ? std::string() : std::string("needs one object name"); },
                     [](const Args& a) {
                       Outcome fail;
@@ -189,7 +189,7 @@ void AddScenarioCommands(CommandTable& table) {
                       });
                     }});
 
-  table.Add("drag", {"drag OBJECT DX DY SECONDS",
+  table.Add("drag", {"drag OBJECT DX DY SECONDS", "press a UI object, move by (DX, DY) reference pixels over SECONDS, lift",
                      [](const Args& a) {
                        if (a.size() != 4) return fmt::format("needs an object name and three numbers, found {} argument{}",
                                                              a.size(), a.size() == 1 ? "" : "s");

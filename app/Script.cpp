@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -15,6 +16,22 @@ bool ParseNumber(const std::string& s, double& out) {
   const char* e = b + s.size();
   auto r = std::from_chars(b, e, out);
   return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+void CommandTable::Add(const std::string& name, CommandDef def) {
+  if (!_defs.contains(name)) _order.push_back(name);
+  _defs[name] = std::move(def);
+}
+
+std::string CommandTable::Help() const {
+  size_t width = 0;
+  for (auto& [_, d] : _defs) width = std::max(width, d.usage.size());
+  std::string s;
+  for (auto& name : _order) {
+    const CommandDef& d = _defs.at(name);
+    s += fmt::format("  {:<{}}  {}\n", d.usage, width, d.summary);
+  }
+  return s;
 }
 
 const CommandDef* CommandTable::Find(const std::string& name) const {

@@ -45,7 +45,8 @@ struct Outcome {
 };
 
 struct CommandDef {
-  std::string usage;  // "wait SECONDS"
+  std::string usage;    // "wait SECONDS"
+  std::string summary;  // one line for --help: "let the game run that much game time"
   // Checks the arguments; returns an error message or empty.
   std::function<std::string(const std::vector<std::string>&)> check;
   std::function<Outcome(const std::vector<std::string>&)> run;
@@ -53,12 +54,15 @@ struct CommandDef {
 
 class CommandTable {
  public:
-  void Add(const std::string& name, CommandDef def) { _defs[name] = std::move(def); }
+  void Add(const std::string& name, CommandDef def);
   const CommandDef* Find(const std::string& name) const;
   std::string Names() const;
+  // Usage and summary of every command, one a line, in the order they were added (for --help).
+  std::string Help() const;
 
  private:
   std::map<std::string, CommandDef> _defs;
+  std::vector<std::string> _order;
 };
 
 // Parses and checks a script; on error returns nullopt and sets `error` ("FILE:LINE: ...").

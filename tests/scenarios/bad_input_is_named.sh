@@ -14,6 +14,17 @@ expect_usage_error() {
 }
 expect_usage_error "unknown flag" "--fly" --headless --fly --save-dir "$SAVE"
 expect_usage_error "malformed value" "--seconds" --headless --seconds soon --save-dir "$SAVE"
+# Numbers that would run forever or make game time NaN, and a flag that lost its value.
+expect_usage_error "seconds nan" '--seconds needs a number of seconds from 0 to 1000000, not "nan"' \
+  --headless --seconds nan --save-dir "$SAVE"
+expect_usage_error "fixed-dt nan" '--fixed-dt needs a frame time in seconds from 0.0001 to 1, not "nan"' \
+  --headless --fixed-dt nan --seconds 1 --save-dir "$SAVE"
+expect_usage_error "negative seed" '--seed needs a whole number from 0 to 18446744073709551615, not "-1"' \
+  --headless --seed -1 --save-dir "$SAVE"
+expect_usage_error "value missing" '--dump-state needs a value (--dump-state FILE), but "--seconds" follows it' \
+  --headless --dump-state --seconds 1 --save-dir "$SAVE"
+expect_usage_error "screenshot headless" "--screenshot needs a window" --headless --screenshot "$WORK/x.png" --save-dir "$SAVE"
+expect_usage_error "prefs verb" 'prefs knows get, set and delete, not "frob"' prefs frob X --save-dir "$SAVE"
 # Scripts: an endless one, control characters, an enormous line.
 expect_usage_error "endless script" "/dev/zero:1: the line is longer than 4096 bytes" --headless --script /dev/zero --save-dir "$SAVE"
 printf 'wait 1\n\033]0;owned\007\n' > "$WORK/escape.txt"
