@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ScenarioCommands.h"
 #include "app/Script.h"
 #include "engine/platform/PrefsStore.h"
 
@@ -92,6 +93,10 @@ std::string HelpFooter() {
       "\n"
       "Scenario scripts (--script FILE): one command a line, '#' starts a comment.\n";
   s += AllCommands().Help();
+  s += fmt::format(
+      "\nstick, drive-to, tap and drag first wait for the running level (the loading curtain gone);\n"
+      "a level that has not come within {:g} s of game time fails the run.\n",
+      kLevelWaitSeconds);
   s += "\nPreferences:\n"
        "  wildcat prefs get KEY [--save-dir DIR]          print the value under KEY (exit 1 if none)\n"
        "  wildcat prefs set KEY VALUE [--save-dir DIR]    store VALUE under KEY\n"

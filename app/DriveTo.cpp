@@ -1,10 +1,13 @@
 // drive-to OBJECT [REACH] [TIMEOUT]
-//   Holds the car joystick toward OBJECT (a scene object's name, or its path such as
-//   "Mine1/Entrance") every frame, seen from the main camera as a player would steer, until the car
-//   is within REACH metres of it on the ground (default 1) and then lifts the finger; fails after
-//   TIMEOUT seconds of game time (default 30) with how far the car still was. It steers straight
-//   at the object: a script routes around buildings with intermediate targets.
+//   Once the level runs, holds the car joystick toward OBJECT (a scene object's name, or its path
+//   such as "Mine1/Entrance") every frame, seen from the main camera as a player would steer, until
+//   the car is within REACH metres of it on the ground (default 1) and then lifts the finger; fails
+//   after TIMEOUT seconds of game time (default 30) from the level's start with how far the car
+//   still was. It steers straight at the object: a script routes around buildings with
+//   intermediate targets.
 #include "app/DriveTo.h"
+
+#include "app/ScenarioCommands.h"
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -129,8 +132,10 @@ void AddDriveToCommand(CommandTable& table) {
                            if (a.size() > 1 && ParseNumber(a[1], v)) d->reach = float(v);
                            double timeout = 30;
                            if (a.size() > 2 && ParseNumber(a[2], v)) timeout = v;
-                           d->deadline = wc::Engine::Get().time().time + timeout;
-                           return Step(d);
+                           return WhenLevelRuns("drive-to", [d, timeout]() {
+                             d->deadline = wc::Engine::Get().time().time + timeout;
+                             return Step(d);
+                           });
                          }});
 }
 
