@@ -22,6 +22,16 @@ void RepairUpgrade(UpgradeData& u, const ValuePriceData& table, const char* name
   }
 }
 bool BadFloat(float v) { return !std::isfinite(v); }
+
+// The fuel capacity in force at the record's (already repaired) upgrade level; a new mine's 100
+// when the table has no usable value there.
+float FuelCapacityFor(const UpgradeData& level, const ValuePriceData& table) {
+  if (level.CurrentLevel >= 0 && size_t(level.CurrentLevel) < table.Values.size()) {
+    float v = table.Values[size_t(level.CurrentLevel)];
+    if (std::isfinite(v) && v > 0) return v;
+  }
+  return 100.0f;
+}
 }  // namespace
 
 std::vector<std::string> RepairProgress(PlayerProgress& p, const UpgradesConfig& c,
@@ -54,27 +64,6 @@ std::vector<std::string> RepairProgress(PlayerProgress& p, const UpgradesConfig&
       i.Weight = 0;
     }
 
-  std::erase_if(p.FuelsData.FuelDatas, [&](const FuelData& f) {
-    bool unknown = !wc::EnumIsValid(f.MineType);
-    if (unknown) out.push_back(fmt::format("fuel record of unknown mine {} dropped", int(f.MineType)));
-    return unknown;
-  });
-  for (auto& f : p.FuelsData.FuelDatas) {
-    if (BadFloat(f.MaxFuelCount) || f.MaxFuelCount < 0) {
-      out.push_back(fmt::format("fuel capacity of {} is invalid", wc::EnumName(f.MineType)));
-      f.MaxFuelCount = 0;
-    }
-    if (BadFloat(f.CurrentFuelCount) || f.CurrentFuelCount < 0 || f.CurrentFuelCount > f.MaxFuelCount) {
-      out.push_back(fmt::format("fuel of {} is outside 0..{}", wc::EnumName(f.MineType), f.MaxFuelCount));
-      f.CurrentFuelCount = BadFloat(f.CurrentFuelCount) ? 0 : std::clamp(f.CurrentFuelCount, 0.0f, f.MaxFuelCount);
-    }
-  }
-  std::erase_if(p.MinesData.MineDatas, [&](const MineData& m) {
-    bool unknown = !wc::EnumIsValid(m.MineType);
-    if (unknown) out.push_back(fmt::format("mine record of unknown mine {} dropped", int(m.MineType)));
-    return unknown;
-  });
-
   auto& u = p.UpgradeLevelsData;
   RepairUpgrade(u.FuelStationsUpgradeData.RespawnTimeData, c.FuelStationRespawnLevelsData,
                 "FuelStationsUpgradeData.RespawnTimeData", out);
@@ -87,6 +76,30 @@ std::vector<std::string> RepairProgress(PlayerProgress& p, const UpgradesConfig&
   RepairUpgrade(u.HeroCarUpgradeData.CapacityData, c.HeroCapacityLevelsData, "HeroCarUpgradeData.CapacityData", out);
   RepairUpgrade(u.HeroCarUpgradeData.MovementSpeedData, c.HeroMovementSpeedLevelsData,
                 "HeroCarUpgradeData.MovementSpeedData", out);
+  std::erase_if(p.FuelsData.FuelDatas, [&](const FuelData& f) {
+    bool unknown = !wc::EnumIsValid(f.MineType);
+    if (unknown) out.push_back(fmt::format("fuel record of unknown mine {} dropped", int(f.MineType)));
+    return unknown;
+  });
+  for (auto& f : p.FuelsData.FuelDatas) {
+    if (BadFloat(f.MaxFuelCount) || f.MaxFuelCount <= 0) {
+      // A tank without capacity could never be filled: it gets the capacity its upgrade gives.
+      float capacity = FuelCapacityFor(u.ManipulatorUpgradeData.FuelCapacityData, c.ManipulatorFuelCapacityData);
+      out.push_back(fmt::format("fuel capacity {} of {} is invalid; set to {}", f.MaxFuelCount, wc::EnumName(f.MineType),
+                                capacity));
+      f.MaxFuelCount = capacity;
+    }
+    if (BadFloat(f.CurrentFuelCount) || f.CurrentFuelCount < 0 || f.CurrentFuelCount > f.MaxFuelCount) {
+      out.push_back(fmt::format("fuel of {} is outside 0..{}", wc::EnumName(f.MineType), f.MaxFuelCount));
+      f.CurrentFuelCount = BadFloat(f.CurrentFuelCount) ? 0 : std::clamp(f.CurrentFuelCount, 0.0f, f.MaxFuelCount);
+    }
+  }
+  std::erase_if(p.MinesData.MineDatas, [&](const MineData& m) {
+    bool unknown = !wc::EnumIsValid(m.MineType);
+    if (unknown) out.push_back(fmt::format("mine record of unknown mine {} dropped", int(m.MineType)));
+    return unknown;
+  });
+
   return out;
 }
 

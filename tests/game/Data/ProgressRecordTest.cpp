@@ -39,8 +39,22 @@ TEST(FuelData, ClampsToItsRangeAndAlwaysRaisesTheEvent) {
     EXPECT_EQ(f.MaxFuelCount, c.expectMax) << c.name;
     EXPECT_EQ(raised, 1) << c.name;
   }
-  EXPECT_EQ(FuelData(MineType::Mine1, 33.9f, 100).PercentValue(), 33);
-  EXPECT_FLOAT_EQ(FuelData(MineType::Mine1, 25, 50).PercentNormalizeValue(), 0.5f);
+}
+
+TEST(FuelData, ShowsWholePercentsTruncatedAndZeroForATankWithoutCapacity) {
+  struct Case {
+    float current, max;
+    int percent;
+    float normalized;
+  } cases[] = {
+      {53, 100, 53, 0.53f}, {33.9f, 100, 33, 0.339f}, {0.7f, 1, 70, 0.7f}, {25, 50, 50, 0.5f},
+      {1, 3, 33, 1.0f / 3}, {100, 100, 100, 1}, {0, 100, 0, 0}, {0, 0, 0, 0}, {5, 0, 0, 0},
+  };
+  for (auto& c : cases) {
+    FuelData f(MineType::Mine1, c.current, c.max);
+    EXPECT_EQ(f.PercentValue(), c.percent) << c.current << " of " << c.max;
+    EXPECT_FLOAT_EQ(f.PercentNormalizeValue(), c.normalized) << c.current << " of " << c.max;
+  }
 }
 
 TEST(FuelsData, CreatesAFullEntryOnFirstRequestAndKeepsReferencesStable) {

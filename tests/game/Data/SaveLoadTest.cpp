@@ -97,6 +97,9 @@ TEST_F(SaveLoadTest, ValuesThatWouldBreakTheGameAreRepairedAndTheOriginalKept) {
   bad.InventoryData.Items.push_back(Item(ItemType::Oil, -5, true));
   bad.FuelsData.FuelDatas.emplace_back(MineType(5), 10.0f, 100.0f);
   bad.FuelsData.FuelDatas.emplace_back(MineType::Mine1, 150.0f, 100.0f);
+  bad.FuelsData.FuelDatas.emplace_back(MineType::Mine2, 30.0f, 0.0f);
+  bad.FuelsData.FuelDatas.emplace_back(MineType::Mine3, 10.0f, -4.0f);
+  bad.UpgradeLevelsData.ManipulatorUpgradeData.FuelCapacityData.CurrentLevel = 2;
   bad.LevelData.CurrentLevel = "Level99";
   std::string text = wc::ToJson(bad);
   fx.store()->Set("Progress", text);
@@ -110,8 +113,14 @@ TEST_F(SaveLoadTest, ValuesThatWouldBreakTheGameAreRepairedAndTheOriginalKept) {
   EXPECT_EQ(p.UpgradeLevelsData.ManipulatorUpgradeData.SizeData.MaxLevel, 5) << "never beyond the table";
   ASSERT_EQ(p.InventoryData.Items.size(), 1u) << "an entry of an unknown kind is dropped";
   EXPECT_EQ(p.InventoryData.Items[0].Weight, 0);
-  ASSERT_EQ(p.FuelsData.FuelDatas.size(), 1u);
+  ASSERT_EQ(p.FuelsData.FuelDatas.size(), 3u);
   EXPECT_EQ(p.FuelsData.FuelDatas[0].CurrentFuelCount, 100);
+  // A tank without capacity gets the capacity of its fuel-capacity level, and keeps its fuel.
+  float capacity = config->ManipulatorFuelCapacityData.Values[2];
+  EXPECT_EQ(p.FuelsData.FuelDatas[1].MaxFuelCount, capacity);
+  EXPECT_EQ(p.FuelsData.FuelDatas[1].CurrentFuelCount, 30);
+  EXPECT_EQ(p.FuelsData.FuelDatas[2].MaxFuelCount, capacity);
+  EXPECT_EQ(p.FuelsData.FuelDatas[2].CurrentFuelCount, 10);
   EXPECT_EQ(p.LevelData.CurrentLevel, "Level1") << "a level that does not exist falls back to the first";
   EXPECT_EQ(fx.engine().ActiveSceneName(), "Level1");
   EXPECT_EQ(fx.store()->GetString("Progress.before-repair"), text);
