@@ -17,13 +17,14 @@ void SaveLoadService::SaveProgress() {
     wc::ReportError("save.no_store", "the progress cannot be saved: no preferences store is open");
     return;
   }
-  store->Set(ProgressKey, DataExtensions::ToJson(*progress));
+  if (!store->Set(ProgressKey, DataExtensions::ToJson(*progress)))
+    wc::ReportError("save.failed", "the progress could not be saved: {}", store->Error());
 }
 
 std::shared_ptr<PlayerProgress> SaveLoadService::LoadProgress() {
   auto* store = wc::PrefsStore::Current();
   if (!store) return nullptr;
-  std::string text = store->GetString(ProgressKey);
+  std::string text = store->Get(ProgressKey).value_or("");
   if (text.empty()) return nullptr;
   std::string error;
   auto progress = DataExtensions::ToDeserialized<PlayerProgress>(text, &error);

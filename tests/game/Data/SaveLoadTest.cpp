@@ -81,8 +81,8 @@ TEST_F(SaveLoadTest, TextThatIsNotAProgressIsKeptAsideAndANewGameStarts) {
   EXPECT_TRUE(reports.Has("save.unreadable"));
   EXPECT_EQ(p.CashData.CashCount, 0);
   EXPECT_EQ(p.LevelData.CurrentLevel, "Level1");
-  EXPECT_EQ(fx.store()->GetString("Progress.unreadable"), junk);
-  EXPECT_EQ(fx.store()->GetString("Progress"), junk) << "nothing is overwritten until the next save";
+  EXPECT_EQ(fx.store()->Get("Progress.unreadable").value_or(""), junk);
+  EXPECT_EQ(fx.store()->Get("Progress").value_or(""), junk) << "nothing is overwritten until the next save";
   EXPECT_EQ(fx.engine().ActiveSceneName(), "Level1");
 }
 
@@ -123,7 +123,7 @@ TEST_F(SaveLoadTest, ValuesThatWouldBreakTheGameAreRepairedAndTheOriginalKept) {
   EXPECT_EQ(p.FuelsData.FuelDatas[2].CurrentFuelCount, 10);
   EXPECT_EQ(p.LevelData.CurrentLevel, "Level1") << "a level that does not exist falls back to the first";
   EXPECT_EQ(fx.engine().ActiveSceneName(), "Level1");
-  EXPECT_EQ(fx.store()->GetString("Progress.before-repair"), text);
+  EXPECT_EQ(fx.store()->Get("Progress.before-repair").value_or(""), text);
 }
 
 TEST_F(SaveLoadTest, AnEmptyOrAbsentKeyMeansANewGameWithoutAnyReport) {
