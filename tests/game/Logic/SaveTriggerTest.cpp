@@ -12,7 +12,7 @@ namespace {
 
 struct CountingSaves : ISaveLoadService {
   int saves = 0;
-  void SaveProgress() override { ++saves; }
+  bool SaveProgress(std::string* = nullptr) override { return ++saves > 0; }
   std::shared_ptr<PlayerProgress> LoadProgress() override { return nullptr; }
 };
 
