@@ -110,8 +110,9 @@ TEST_F(SaveLoadTest, ValuesThatWouldBreakTheGameAreRepairedAndTheOriginalKept) {
   EXPECT_EQ(p.UpgradeLevelsData.ManipulatorUpgradeData.SizeData.MaxLevel, 5) << "never beyond the table";
   ASSERT_EQ(p.InventoryData.Items.size(), 1u) << "an entry of an unknown kind is dropped";
   EXPECT_EQ(p.InventoryData.Items[0].Weight, 0);
-  ASSERT_EQ(p.FuelsData.FuelDatas.size(), 1u);
-  EXPECT_EQ(p.FuelsData.FuelDatas[0].CurrentFuelCount, 100);
+  // The level's mines add records of their own when they read the progress; the bad one is gone.
+  for (auto& f : p.FuelsData.FuelDatas) EXPECT_LE(int(f.MineType), int(MineType::Mine3));
+  EXPECT_EQ(p.FuelsData.GetFuelData(MineType::Mine1).CurrentFuelCount, 100);
   EXPECT_EQ(p.LevelData.CurrentLevel, "Level1") << "a level that does not exist falls back to the first";
   EXPECT_EQ(fx.engine().ActiveSceneName(), "Level1");
   EXPECT_EQ(fx.store()->GetString("Progress.before-repair"), text);
