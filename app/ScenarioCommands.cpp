@@ -1,5 +1,7 @@
 #include "app/ScenarioCommands.h"
 
+#include "app/GoodsCommands.h"
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
@@ -126,6 +128,7 @@ Outcome DragStep(const std::shared_ptr<Drag>& d) {
 }  // namespace
 
 void AddScenarioCommands(CommandTable& table) {
+  AddGoodsCommands(table);
   table.Add("stick", {"stick X Y",
                       [](const Args& a) {
                         if (auto e = CheckNumbers(a, 2, "two numbers, X and Y"); !e.empty()) return e;

@@ -6,11 +6,11 @@
 
 namespace wildcat {
 
-void CashData::AddCash(int count) {
+void CashData::AddCash(int count, std::string_view reason) {
   if (count < 0) count = 0;
   CashCount += count;
   wc::Analytics::ResourceFlow(wc::Analytics::FlowType::Source, "soft", float(count), float(CashCount), "collect", "0",
-                              "progression");
+                              reason);
   Increased.Invoke(count);
 }
 
