@@ -1,11 +1,12 @@
 #include "app/GoodsCommands.h"
 
+#include "app/ScenarioCommands.h"
+
 #include "engine/data/Enum.h"
 #include "engine/scene/Engine.h"
 #include "game/Data/Inventory/Item.h"
 #include "game/Infrastructure/Services/AllServices.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
-#include "game/Infrastructure/States/GameStateMachine.h"
 #include "game/MinesLogic/Mine.h"
 
 #include <fmt/format.h>
@@ -59,22 +60,12 @@ std::string CheckSpawn(const Args& a) {
   return {};
 }
 
-// The level is built and its readers have the progress.
-bool LevelRunning() {
-  auto* machine = dynamic_cast<GameStateMachine*>(AllServices::Container().Single<IGameStateMachine>());
-  return machine && dynamic_cast<GameLoopState*>(machine->ActiveState()) != nullptr;
-}
-
-Outcome WhenRunning(std::function<Outcome()> then) {
-  if (LevelRunning()) return then();
-  return Outcome::Later([then = std::move(then)] { return WhenRunning(then); });
-}
-
 }  // namespace
 
 void AddGoodsCommands(CommandTable& table) {
-  table.Add("spawn", {"spawn MINE TYPE=AMOUNT...", CheckSpawn, [](const Args& a) {
-                        return WhenRunning([a] {
+  table.Add("spawn", {"spawn MINE TYPE=AMOUNT...", "the mine throws that table of goods out of its mouth (spawn Mine1 Oil=30)",
+                      CheckSpawn, [](const Args& a) {
+                        return WhenLevelRuns("spawn", [a] {
                           MineType type = *Named<MineType>(a[0]);
                           Mine* mine = nullptr;
                           for (Mine* m : wc::FindObjectsOfType<Mine>())
@@ -91,14 +82,14 @@ void AddGoodsCommands(CommandTable& table) {
                         });
                       }});
 
-  table.Add("give", {"give cash N",
+  table.Add("give", {"give cash N", "add N cash (a test aid, so marked in the analytics line)",
                      [](const Args& a) {
                        if (a.size() != 2 || a[0] != "cash") return std::string("needs \"cash\" and an amount (give cash N)");
                        if (!Amount(a[1])) return fmt::format("\"{}\" is not an amount (a whole number, 0 or more)", a[1]);
                        return std::string();
                      },
                      [](const Args& a) {
-                       return WhenRunning([a] {
+                       return WhenLevelRuns("give", [a] {
                          auto* service = AllServices::Container().Single<IPersistentProgressService>();
                          if (!service || !service->Progress()) return Outcome::Fail("give: no progress has been loaded");
                          service->Progress()->CashData.AddCash(*Amount(a[1]), "test_aid");
