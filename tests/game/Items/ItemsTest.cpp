@@ -6,6 +6,7 @@
 #include "game/Extensions/CalculatingExtensions.h"
 #include "game/Extensions/ViewExtensions.h"
 #include "game/ItemsLogic/Drop.h"
+#include "game/ItemsLogic/DropsOld/DropsOld.h"
 #include "game/ItemsLogic/Gold.h"
 #include "tests/support/TestEnv.h"
 
@@ -174,6 +175,27 @@ TEST_F(ItemsTest, ASuckWithoutACallbackOrListenersStillDestroysTheItem) {
   drop.Suck(drop.transform().position(), nullptr);  // the view faces nowhere in particular
   fx.Seconds(0.5);
   EXPECT_FALSE(object);
+}
+
+TEST_F(ItemsTest, TheOldDropMaterialOffsetFollowsTheCameraOverTwiceItsViewSize) {
+  auto& engine = wc::Engine::Get();
+  wc::GameObject& camera = engine.CreateObject("camera");
+  camera.transform().SetPosition({3, 20, -4});
+  wc::GameObject& drops = engine.CreateObject("drops");
+  auto& renderer = drops.AddComponent<wc::MeshRenderer>();
+  // Fields as a data file would set them.
+  auto& controller = drops.AddComponent<DropsOffsetController>();
+  wc::LambdaFieldVisitor setter([&](std::string_view name, wc::FieldRef ref, bool) {
+    if (name == "_camera") static_cast<const wc::ObjectRefOps*>(ref.ops)->set(ref.ptr, &camera);
+    if (name == "_dropMaterial") static_cast<const wc::ObjectRefOps*>(ref.ops)->set(ref.ptr, &renderer);
+    if (name == "_orthographicSize") *static_cast<float*>(ref.ptr) = 5;
+  });
+  controller.VisitFields(setter);
+  fx.Frames(2);
+  wc::Vec4 offset = renderer.material().GetVector("_Offset");
+  EXPECT_NEAR(offset.x, 0.5f - 3.0f / 10, 1e-5f);
+  EXPECT_NEAR(offset.y, 0.5f + 4.0f / 10, 1e-5f);
+  EXPECT_EQ(offset.z, 0);
 }
 
 }  // namespace
