@@ -252,13 +252,19 @@ int Run(const RunOptions& o) {
 
 int RunPrefs(const std::filesystem::path& saveDir, const std::string& verb, const std::string& key,
              const std::optional<std::string>& value) {
-  wc::PrefsStore store(saveDir);
+  // Reading opens the store as it is: it never creates the folder or a database, never moves a
+  // damaged file aside and never changes a table.
+  wc::PrefsStore store(saveDir, verb == "get" ? wc::PrefsStore::Access::ReadOnly : wc::PrefsStore::Access::ReadWrite);
   if (!store.Ok()) {
     std::fprintf(stderr, "wildcat: %s\n", store.Error().c_str());
     return 1;
   }
   if (verb == "get") {
-    auto v = store.Get(key);
+    wc::PrefsValue v = store.Get(key);
+    if (v.failed()) {
+      std::fprintf(stderr, "wildcat: %s\n", v.error().c_str());
+      return 1;
+    }
     if (!v) {
       std::fprintf(stderr, "wildcat: no value under \"%s\" in %s\n", key.c_str(), store.File().c_str());
       return 1;
@@ -267,9 +273,18 @@ int RunPrefs(const std::filesystem::path& saveDir, const std::string& verb, cons
     std::fputc('\n', stdout);
     return 0;
   }
-  if (verb == "set") return store.Set(key, value.value_or("")) ? 0 : 1;
+  if (verb == "set") {
+    if (store.Set(key, value.value_or(""))) return 0;
+    std::fprintf(stderr, "wildcat: %s\n", store.Error().c_str());
+    return 1;
+  }
   if (verb == "delete") {
-    if (!store.Delete(key)) {
+    bool existed = false;
+    if (!store.Delete(key, &existed)) {
+      std::fprintf(stderr, "wildcat: %s\n", store.Error().c_str());
+      return 1;
+    }
+    if (!existed) {
       std::fprintf(stderr, "wildcat: no value under \"%s\" in %s\n", key.c_str(), store.File().c_str());
       return 1;
     }

@@ -301,8 +301,8 @@ bool SaveProgressNow(std::string* why) {
     *why = "no progress has been loaded yet";
     return false;
   }
-  save->SaveProgress();
-  return true;
+  // A script's save is a check: a save that did not reach the store fails the run with the reason.
+  return save->SaveProgress(why);
 }
 
 }  // namespace wildcat::app
