@@ -1,5 +1,7 @@
 #include "app/ScenarioCommands.h"
 
+#include "app/GoodsCommands.h"
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
@@ -263,6 +265,7 @@ std::string NoArgs(const Args& a) { return a.empty() ? std::string() : std::stri
 }  // namespace
 
 void AddScenarioCommands(CommandTable& table) {
+  AddGoodsCommands(table);
   table.Add("stick", {"stick X Y", "hold the car joystick deflected by (X, Y), each -1..1, y up, until release",
                       [](const Args& a) {
                         if (auto e = CheckNumbers(a, 2, "two numbers, X and Y"); !e.empty()) return e;
