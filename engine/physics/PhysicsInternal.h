@@ -41,6 +41,7 @@ struct Proxy {
   bool hasBody = false;  // moves with a rigidbody (kinematic or dynamic)
   bool dynamic = false;  // ... a dynamic one
   bool trigger = false;
+  bool kinematicContacts = false;  // a kinematic body that also touches kinematic and static objects
   uint32_t layerBits = 0;         // the layers of the colliders in this object
   uint32_t collideMask = 0;       // the layers those may touch
   const void* bodyKey = nullptr;  // colliders of one body never pair with each other
@@ -87,6 +88,9 @@ struct BodyState : Proxy {
   std::optional<Quat> pendingRotation;
   Vec3 stepStartVelocity{0};
   Vec3 stepStartAngular{0};
+  // The inertia of its shapes per kilogram, kept from the last time it had any: a body whose
+  // colliders are all switched off still turns like the thing it was.
+  btVector3 unitInertia{0, 0, 0};
 };
 
 // One per scene object that carries physics components: what the step polls for moves made by

@@ -45,14 +45,16 @@ bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
 }
 
 // Which pairs of objects are worth a narrow-phase test. Static and kinematic objects never pair
-// with each other unless one is a trigger: ground parts lie side by side in their thousands.
+// with each other unless one is a trigger or a kinematic body asked for those contacts: ground
+// parts lie side by side in their thousands.
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     auto* a = static_cast<const Proxy*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
     auto* b = static_cast<const Proxy*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
     if (!a || !b) return true;
     if (!a->hasBody && !b->hasBody) return false;
-    if (!a->dynamic && !b->dynamic && !a->trigger && !b->trigger) return false;
+    if (!a->dynamic && !b->dynamic && !a->trigger && !b->trigger && !a->kinematicContacts && !b->kinematicContacts)
+      return false;
     if (a->bodyKey && a->bodyKey == b->bodyKey) return false;
     return (a->collideMask & b->layerBits) != 0;
   }
@@ -470,15 +472,18 @@ void PhysicsImpl::ApplyDamping(BodyState& b) {
 
 void PhysicsImpl::UpdateMass(BodyState& b) {
   btRigidBody& body = *b.body;
+  if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(1.0f, b.unitInertia);
   if (b.rb->_isKinematic) {
     body.setMassProps(0, btVector3(0, 0, 0));
     // A zero mass marks a Bullet body static; ours stays kinematic.
     body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                            btCollisionObject::CF_KINEMATIC_OBJECT);
   } else {
-    btVector3 inertia(0, 0, 0);
-    if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.rb->_mass, inertia);
-    body.setMassProps(b.rb->_mass, inertia);
+    // Without shapes Bullet would take a zero inertia as "cannot turn": a broken ground part with
+    // its collider off must still tumble. One that never had a shape turns like a 1 m ball.
+    btVector3 unit = b.unitInertia;
+    if (unit.fuzzyZero()) unit.setValue(0.1f, 0.1f, 0.1f);
+    body.setMassProps(b.rb->_mass, unit * b.rb->_mass);
   }
   body.updateInertiaTensor();
   b.massDirty = false;
@@ -488,6 +493,7 @@ void PhysicsImpl::UpdateBodyProxy(BodyState& b) {
   b.hasBody = true;
   b.dynamic = !b.rb->_isKinematic;
   b.trigger = false;
+  b.kinematicContacts = b.rb->_isKinematic && b.rb->_kinematicContacts;
   uint32_t bits = 0;
   for (ColliderState* s : b.solids) bits |= 1u << s->layer;
   b.layerBits = bits;

@@ -32,6 +32,7 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       _angularDrag(o._angularDrag),
       _useGravity(o._useGravity),
       _isKinematic(o._isKinematic),
+      _kinematicContacts(o._kinematicContacts),
       _freezePosition{o._freezePosition[0], o._freezePosition[1], o._freezePosition[2]},
       _freezeRotation{o._freezeRotation[0], o._freezeRotation[1], o._freezeRotation[2]},
       _velocity(o._velocity),
@@ -50,6 +51,7 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
   v.Optional("angularDrag", _angularDrag);
   v.Optional("useGravity", _useGravity);
   v.Optional("isKinematic", _isKinematic);
+  v.Optional("kinematicContacts", _kinematicContacts);
   v.Optional("freezePositionX", _freezePosition[0]);
   v.Optional("freezePositionY", _freezePosition[1]);
   v.Optional("freezePositionZ", _freezePosition[2]);
@@ -305,6 +307,13 @@ void Rigidbody::SetKinematic(bool on) {
   if (_isKinematic == on) return;
   _isKinematic = on;
   if (_state) _state->world->BodyKindChanged(*_state);
+}
+
+void Rigidbody::SetKinematicContacts(bool on) {
+  if (_kinematicContacts == on) return;
+  _kinematicContacts = on;
+  // Re-filtered like a change of kind: pairs it may now make are found, those it may not end.
+  if (_state && _isKinematic) _state->world->BodyKindChanged(*_state);
 }
 
 void Rigidbody::SetFreezePosition(bool x, bool y, bool z) {
