@@ -1,5 +1,5 @@
-// Mines and the level-wide observers of their entries and exits. The mining behaviour (entry zone,
-// item spawner, fuel intake) grows here as the mining loop is built.
+// A mine of the level. The mining behaviour (entry zone, item spawner, fuel intake) grows here as
+// the mining loop is built.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -9,13 +9,11 @@
 #include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
 
 #include <memory>
-#include <vector>
 
 namespace wildcat {
 
 class MinesExitsObserver;
 class MiningSystem;
-
 
 class Mine : public wc::Component {
  public:
@@ -45,37 +43,6 @@ class Mine : public wc::Component {
   wc::Ref<MinesExitsObserver> _minesExitsObserver;
   wc::Subscription _exitSubscription;
   wc::Subscription _enterSubscription;
-};
-
-class MinesEntersObserver : public wc::Component {
- public:
-  void Construct(const std::vector<Mine*>& mines);
-  wc::Event<wildcat::MineType> MineEntered;
-
- private:
-  std::vector<wc::Ref<Mine>> _mines;
-  wc::SubscriptionSet _subscriptions;
-};
-
-class MinesExitsObserver : public wc::Component {
- public:
-  void Construct(MiningSystem* miningSystem);
-  wc::Event<MiningSystem*> MineExited;
-
- private:
-  wc::Ref<MiningSystem> _miningSystem;
-  wc::Subscription _subscription;
-};
-
-class MinesOilDepositsObserver : public wc::Component {
- public:
-  void Construct(MiningSystem* miningSystem);
-  wc::Event<> AllOilDepositsEnded;
-  void VisitFields(wc::FieldVisitor& v) override { v.Optional("_canToSendEvent", _canToSendEvent); }
-
- private:
-  bool _canToSendEvent = true;
-  wc::Ref<MiningSystem> _miningSystem;
 };
 
 }  // namespace wildcat
