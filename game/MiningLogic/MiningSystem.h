@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/Data/Mines/MineData.h"
+#include "game/DestructibleMines/DestructibleMinesController.h"
 #include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 
@@ -23,6 +24,24 @@ class MiningSystem : public wc::Component, public ISavedProgressReader {
 
   wc::Event<> ActivationStarted, DeactivationStarted, Activated, Deactivated;
   wildcat::MineType CurrentActivatedMineType() const { return _currentActivatedMineType; }
+  // Mine entry records the mine here before mining mode starts.
+  void SetCurrentActivatedMineType(wildcat::MineType mineType) { _currentActivatedMineType = mineType; }
+
+  // Data fields (optional while the mining scene is being built): "_manipulator" and
+  // "_destructibleMinesController" (which must sit outside the mining holder).
+  void VisitFields(wc::FieldVisitor& v) override {
+    v.Optional("_manipulator", _manipulator);
+    v.Optional("_destructibleMinesController", _destructibleMinesController);
+  }
+  wildcat::Manipulator* Manipulator() const { return _manipulator.get(); }
+  wildcat::DestructibleMinesController* DestructibleMinesController() const {
+    return _destructibleMinesController.get();
+  }
+  // The goods of the last finished visit, as the interiors counted them.
+  const GoodsTable& CollectedItemsWeights() const {
+    static const GoodsTable kNothing;
+    return _destructibleMinesController ? _destructibleMinesController->CollectedItemsWeights() : kNothing;
+  }
 
  private:
   wc::Ref<HeadUpDisplay> _headUpDisplay;
@@ -30,6 +49,8 @@ class MiningSystem : public wc::Component, public ISavedProgressReader {
   std::shared_ptr<UpgradesConfig> _upgradesConfig;
   FuelsData* _fuelsData = nullptr;
   wildcat::MineType _currentActivatedMineType = wildcat::MineType::Mine1;
+  wc::Ref<wildcat::Manipulator> _manipulator;
+  wc::Ref<wildcat::DestructibleMinesController> _destructibleMinesController;
 };
 
 }  // namespace wildcat

@@ -127,6 +127,8 @@ struct KinematicCase {
   bool kinematicContacts;
   Body other;
 };
+inline void PrintTo(const KinematicCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PhysicsKinematicContacts : public PhysicsFixture, public ::testing::WithParamInterface<KinematicCase> {};
 
