@@ -192,8 +192,8 @@ class CapsuleCollider : public Collider {
 // ---------------------------------------------------------------------------------------------
 
 // "Rigidbody", every field optional: "mass" 1, "drag" 0, "angularDrag" 0.05, "useGravity" true,
-// "isKinematic" false, "kinematicContacts" false, "freezePositionX/Y/Z" false, "freezeRotationX/Y/Z"
-// false (world axes).
+// "isKinematic" false, "kinematicContacts" false, "startAsleep" false, "freezePositionX/Y/Z" false,
+// "freezeRotationX/Y/Z" false (world axes).
 //
 // A dynamic body is moved by the simulation and writes its pose into its transform after each step;
 // moving its transform from code teleports it (velocity kept). A kinematic body follows its
@@ -208,6 +208,11 @@ class CapsuleCollider : public Collider {
 //
 // A body whose colliders are all disabled keeps the inertia of the shapes it last had, so it
 // still tumbles when given a torque (a broken ground part falling without its collider).
+//
+// With startAsleep a body sleeps from the moment it is enabled; a kinematic one then stays asleep
+// through collider and setting changes until it is moved or woken. A sleeping body is still hit by
+// awake ones, but a static trigger does not notice it: use it for still things that only moving
+// bodies touch (ground parts under a drill).
 class Rigidbody : public Component {
  public:
   Rigidbody();
@@ -258,6 +263,9 @@ class Rigidbody : public Component {
   void SetKinematic(bool on);
   bool kinematicContacts() const { return _kinematicContacts; }
   void SetKinematicContacts(bool on);
+  bool startAsleep() const { return _startAsleep; }
+  // Takes effect the next time the body is enabled.
+  void SetStartAsleep(bool on) { _startAsleep = on; }
 
   bool freezePositionX() const { return _freezePosition[0]; }
   bool freezePositionY() const { return _freezePosition[1]; }
@@ -281,6 +289,7 @@ class Rigidbody : public Component {
   bool _useGravity = true;
   bool _isKinematic = false;
   bool _kinematicContacts = false;
+  bool _startAsleep = false;
   bool _freezePosition[3] = {false, false, false};
   bool _freezeRotation[3] = {false, false, false};
   // Kept while there is no simulation body (inert, or not yet enabled).

@@ -83,6 +83,7 @@ struct BodyState : Proxy {
   bool massDirty = false;
   bool moving = false;  // in PhysicsImpl::movers
   bool wasActive = true;
+  bool holdAsleep = false;  // kinematic and started asleep: changes leave it asleep until it moves
   int depth = 0;  // rigidbodies above this one in the hierarchy
   std::optional<Vec3> pendingPosition;
   std::optional<Quat> pendingRotation;
@@ -156,6 +157,7 @@ struct PhysicsImpl {
   void RemoveObject(btCollisionObject& o);
   void WakeAround(const btVector3& lo, const btVector3& hi);
   void WakeAround(btCollisionObject& o);
+  void Rouse(BodyState& b);
   void ApplyDamping(BodyState& b);
   uint32_t MaskFor(uint32_t layerBits) const;
   int LayerOf(ColliderState& s);

@@ -26,7 +26,12 @@ class PhysicsDrill : public PhysicsFixture {
         auto& g = Box("part " + std::to_string(x) + "," + std::to_string(y),
                       {(float(x) + 0.5f) * kPart, -(float(y) + 0.5f) * kPart, 0}, {kPart, kPart, kPart},
                       Body::Kinematic);
-        g.GetComponent<wc::Rigidbody>()->SetUseGravity(false);
+        auto& rb = *g.GetComponent<wc::Rigidbody>();
+        rb.SetUseGravity(false);
+        // Re-enabled so that it joins the world asleep, as a part loaded from its template does.
+        rb.SetStartAsleep(true);
+        rb.SetEnabled(false);
+        rb.SetEnabled(true);
         parts.push_back(&g);
       }
   }
@@ -59,8 +64,8 @@ class PhysicsDrill : public PhysicsFixture {
 
 TEST_F(PhysicsDrill, AnArmPressingIntoSleepingGroundIsStoppedAndHearsEachPartItTouches) {
   Ground(6);
-  Frames(90);  // 3 s: resting parts have gone to sleep
-  ASSERT_EQ(SleepingParts(), int(parts.size()));
+  Frames(1);
+  ASSERT_EQ(SleepingParts(), int(parts.size())) << "parts that start asleep stay asleep as their colliders join";
 
   auto& arm = Arm({3.0f, 1.5f, 0});
   auto& log = Log(arm);
