@@ -43,7 +43,7 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> sample
     : _name(std::move(name)), _rate(sampleRate > 0 ? sampleRate : audio::kClipRate), _samples(std::move(samples)), _loopable(loopable) {}
 
 const std::vector<std::string>& AudioClip::BuiltInNames() {
-  static const std::vector<std::string> names{"click", "pop", "drillHum", "cash", "whoosh"};
+  static const std::vector<std::string> names{"click", "pop", "drillHum", "cash", "whoosh", "crumble"};
   return names;
 }
 

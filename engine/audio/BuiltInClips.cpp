@@ -133,6 +133,22 @@ std::vector<float> Whoosh() {
   return s;
 }
 
+std::vector<float> Crumble() {
+  // A low thump under a rattle of grit: noise through a low-pass filter, in a few quick bursts.
+  Rng rng(17);
+  double low = 0;
+  auto s = Render(0.22, [&](double t, size_t) {
+    double grit = 0;
+    for (double start : {0.0, 0.035, 0.08, 0.13})
+      if (t >= start) grit += std::exp(-(t - start) / 0.018);
+    low += 0.18 * (rng.Range(-1.0f, 1.0f) - low);
+    double thump = std::exp(-t / 0.05) * std::sin(kTau * 95 * t);
+    return 0.7 * low * grit + 0.5 * thump;
+  });
+  Finish(s, 0.5f, 0.002, 0.02);
+  return s;
+}
+
 }  // namespace
 
 std::shared_ptr<const AudioClip> SynthesizeBuiltIn(std::string_view name) {
@@ -141,6 +157,7 @@ std::shared_ptr<const AudioClip> SynthesizeBuiltIn(std::string_view name) {
   if (name == "drillHum") return std::make_shared<AudioClip>("drillHum", kClipRate, DrillHum(), true);
   if (name == "cash") return std::make_shared<AudioClip>("cash", kClipRate, Cash());
   if (name == "whoosh") return std::make_shared<AudioClip>("whoosh", kClipRate, Whoosh());
+  if (name == "crumble") return std::make_shared<AudioClip>("crumble", kClipRate, Crumble());
   return nullptr;
 }
 

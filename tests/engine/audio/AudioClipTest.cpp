@@ -46,7 +46,7 @@ TEST(AudioClip, BuiltInClipsAreShortQuietAndStartAndEndOnSilence) {
   };
   const Case cases[] = {
       {"click", 0.01f, 0.06f, false}, {"pop", 0.03f, 0.2f, false},  {"drillHum", 0.5f, 2.0f, true},
-      {"cash", 0.3f, 1.2f, false},    {"whoosh", 0.2f, 0.8f, false},
+      {"cash", 0.3f, 1.2f, false},    {"whoosh", 0.2f, 0.8f, false},  {"crumble", 0.1f, 0.4f, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
