@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "game/MinesLogic/MinesExitsObserver.h"
+#include "game/MiningLogic/MiningSystem.h"
 
 namespace wildcat {
 
@@ -13,7 +14,25 @@ void Mine::SetMinesExitObserver(MinesExitsObserver* observer) {
                                : wc::Subscription{};
 }
 
-void Mine::OnMineExited(MiningSystem*) {}
+void Mine::Construct(std::shared_ptr<UpgradesConfig> upgradesConfig) {
+  _upgradesConfig = std::move(upgradesConfig);
+  if (_upgradesConfig && _mineFuelViewController)
+    _mineFuelViewController->SetManipulatorFuelCapacityData(_upgradesConfig->ManipulatorFuelCapacityData);
+}
+
+// Every mine hears every exit; only the one that was mined throws the visit's goods out.
+void Mine::OnMineExited(MiningSystem* miningSystem) {
+  if (!miningSystem || miningSystem->CurrentActivatedMineType() != _mineType || !_itemsSpawner) return;
+  _itemsSpawner->SpawnItems(miningSystem->CollectedItemsWeights());
+}
+
+void Mine::ActivateSide(SideType side) {
+  if (_itemsSpawner) _itemsSpawner->ActivateOneSide(side);
+}
+
+void Mine::ActivateAllSides() {
+  if (_itemsSpawner) _itemsSpawner->ActivateAllSides();
+}
 
 wc::Transform* Mine::EnterPointTransform() const {
   return _enterObserver ? _enterObserver->EnterPointTransform() : nullptr;

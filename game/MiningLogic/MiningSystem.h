@@ -4,11 +4,13 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
+#include "game/Data/Inventory/Item.h"
 #include "game/Data/Mines/MineData.h"
 #include "game/DestructibleMines/DestructibleMinesController.h"
 #include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 
+#include <map>
 #include <memory>
 
 namespace wildcat {
@@ -37,10 +39,16 @@ class MiningSystem : public wc::Component, public ISavedProgressReader {
   wildcat::DestructibleMinesController* DestructibleMinesController() const {
     return _destructibleMinesController.get();
   }
-  // The goods of the last finished visit, as the interiors counted them.
+  // The goods gathered during the last visit, by kind (what the mine that was mined throws out):
+  // the interiors controller's table, which it takes from the interior as the visit ends.
   const GoodsTable& CollectedItemsWeights() const {
-    static const GoodsTable kNothing;
-    return _destructibleMinesController ? _destructibleMinesController->CollectedItemsWeights() : kNothing;
+    return _destructibleMinesController ? _destructibleMinesController->CollectedItemsWeights() : _collectedItemsWeights;
+  }
+  // The mine of the visit and what it yielded, for a mining system without an interiors controller
+  // (the mines tested on their own).
+  void SetVisitResult(wildcat::MineType mineType, GoodsTable collectedItemsWeights) {
+    _currentActivatedMineType = mineType;
+    _collectedItemsWeights = std::move(collectedItemsWeights);
   }
 
  private:
@@ -51,6 +59,7 @@ class MiningSystem : public wc::Component, public ISavedProgressReader {
   wildcat::MineType _currentActivatedMineType = wildcat::MineType::Mine1;
   wc::Ref<wildcat::Manipulator> _manipulator;
   wc::Ref<wildcat::DestructibleMinesController> _destructibleMinesController;
+  GoodsTable _collectedItemsWeights;
 };
 
 }  // namespace wildcat

@@ -7,4 +7,6 @@ namespace wildcat {
 
 WC_REGISTER_COMPONENT(ControlPanelUI);
 
+MiningSystem* ControlPanelUI::MiningSystem() const { return _miningSystem.get(); }
+
 }  // namespace wildcat

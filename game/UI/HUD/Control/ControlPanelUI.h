@@ -11,10 +11,11 @@ class MiningSystem;
 class ControlPanelUI : public wc::Component {
  public:
   void SetMiningSystem(MiningSystem* miningSystem) { _miningSystem = miningSystem; }
+  wildcat::MiningSystem* MiningSystem() const;
   wc::Event<> MiningSystemActivated, MiningSystemDeactivated, ExitedClicked;
 
  private:
-  wc::Ref<MiningSystem> _miningSystem;
+  wc::Ref<wildcat::MiningSystem> _miningSystem;
 };
 
 }  // namespace wildcat
