@@ -2,6 +2,9 @@
 // the goods counted during a visit.
 #include "tests/game/DestructibleMines/InteriorFixture.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
+
 namespace wildcat::test {
 namespace {
 
@@ -49,6 +52,27 @@ TEST_F(DestructibleMineTest, APartIsStoredAndLeavesTheListAtTheStartOfItsBreak) 
   mine.GroundBlockParts()[0]->TakeDamage(2);
   EXPECT_EQ(record.DestroyedGroundBlocksIds, (std::vector<int>{7, 0}));
   EXPECT_EQ(PartIds(mine), (std::vector<int>{1, 2, 3, 4, 5, 6, 8, 9}));
+}
+
+TEST_F(DestructibleMineTest, ABreakCrumblesAndBurstsDustWhereThePartWas) {
+  InteriorSpec spec;
+  spec.effects = true;
+  Start({spec});
+  MineData record(MineType::Mine1);
+  auto& mine = Interior();
+  mine.Construct(nullptr, record);
+  fx->Frames(1);
+  auto* sound = engine().FindObjectByName("Sound")->GetComponent<wc::AudioSource>();
+  auto* dust = engine().FindObjectByName("Dust")->GetComponent<wc::ParticleSystem>();
+  ASSERT_FALSE(sound->IsPlaying());
+  ASSERT_EQ(dust->particleCount(), 0);
+  GroundBlockPart& part = *mine.GroundBlockParts()[6];
+  wc::Vec3 at = part.transform().position();
+  part.TakeDamage(2);
+  EXPECT_TRUE(sound->IsPlaying());
+  EXPECT_EQ(sound->clipName(), "crumble");
+  EXPECT_EQ(dust->particleCount(), 5);
+  EXPECT_EQ(dust->transform().position(), at);
 }
 
 TEST_F(DestructibleMineTest, EmptiedDepositsAreCountedAndTheLastIsReportedOnceAfterItsGoods) {

@@ -27,6 +27,7 @@ struct InteriorSpec {
   std::set<int> inactive;             // parts switched off when the template was prepared
   std::vector<std::string> deposits;  // each deposit's goods as JSON, e.g. {"Oil": 30}
   float health = 2;
+  bool effects = false;  // the crumble sound and the dust burst of a breaking part
 };
 
 inline std::string InteriorJson(const InteriorSpec& s) {
@@ -49,13 +50,19 @@ inline std::string InteriorJson(const InteriorSpec& s) {
                 "\",\"components\":[{\"type\":\"OilDeposit\",\"_id\":" + std::to_string(i) +
                 ",\"_itemsWeights\":" + s.deposits[i] + "}]}";
   }
+  std::string effects, effectRefs;
+  if (s.effects) {
+    effectRefs = ",\"_breakSound\":\"#sound\",\"_breakDust\":\"#dust\",\"_breakDustCount\":5";
+    effects = R"(,{"name":"Sound","id":"sound","components":[{"type":"AudioSource"},{"type":"SoundPlayer","_audioClip":"crumble"}]},
+      {"name":"Dust","id":"dust","components":[{"type":"ParticleSystem","playOnAwake":false,"looping":false,"rate":0}]})";
+  }
   return "{\"name\":\"Interior " + wc::EnumName(s.mineType) +
          "\",\"id\":\"root\",\"components\":[{\"type\":\"DestructibleMine\",\"_mineType\":\"" +
          wc::EnumName(s.mineType) +
          "\",\"_collectedOilCounter\":\"#root\",\"_destructibleMineLoader\":\"#root\",\"_groundBlockParts\":[" + refs +
-         "],\"_oilDeposits\":[" + depositRefs +
-         "]},{\"type\":\"CollectedOilCounter\"},{\"type\":\"DestructibleMineLoader\"}],\"children\":[" +
-         parts.substr(parts.empty() ? 0 : 1) + deposits + "]}";
+         "],\"_oilDeposits\":[" + depositRefs + "]" + effectRefs +
+         "},{\"type\":\"CollectedOilCounter\"},{\"type\":\"DestructibleMineLoader\"}],\"children\":[" +
+         parts.substr(parts.empty() ? 0 : 1) + deposits + effects + "]}";
 }
 
 // A mining system with its interiors controller (outside the holder the interiors go under).
