@@ -76,7 +76,7 @@ Geometry GeometryOf(const Layout& l) {
 }
 
 // The colour of a ground part: its layer's, a little darker deeper in the band, varied per part.
-std::string PartColor(const Layout& l, const LayerSpec& layer, int row, int column) {
+std::string PartColor(const Layout& l, const LayoutLayer& layer, int row, int column) {
   wc::Color base = (row == layer.firstRow && layer.top) ? *layer.top : layer.color;
   float band = float(std::max(1, layer.lastRow - layer.firstRow));
   float shade = 1.0f - 0.14f * float(row - layer.firstRow) / band;
@@ -86,7 +86,7 @@ std::string PartColor(const Layout& l, const LayerSpec& layer, int row, int colu
   return HexOf(c);
 }
 
-Json Part(const Layout& l, const Geometry& g, const LayerSpec& layer, int row, int column, bool on) {
+Json Part(const Layout& l, const Geometry& g, const LayoutLayer& layer, int row, int column, bool on) {
   // The face towards the camera stands a little forward or back: a hand-cut, low-poly relief.
   float relief = Hundredths(0.08f * Signed(Hash(l.seed, row, column, 3)));
   Json part = {{"name", "Part " + std::to_string(row) + "," + std::to_string(column)},
@@ -111,7 +111,7 @@ struct Box {
   int top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
 };
 
-Json Deposit(const Layout& l, const Geometry& g, const DepositSpec& d, const Box& b) {
+Json Deposit(const Layout& l, const Geometry& g, const LayoutDeposit& d, const Box& b) {
   float cx = (g.X(b.left) + g.X(b.right)) / 2, cy = (g.Y(b.top) + g.Y(b.bottom)) / 2;
   float sx = float(b.right - b.left + 1) * g.w, sy = float(b.bottom - b.top + 1) * g.h;
   Json goods = Json::object();
@@ -162,7 +162,7 @@ std::string AuthoredTemplate(const Layout& l) {
 
   Json blocks = Json::array();
   for (int r = 0; r < l.Rows(); ++r) {
-    const LayerSpec& layer = l.LayerOfRow(r);
+    const LayoutLayer& layer = l.LayerOfRow(r);
     Json parts = Json::array();
     for (int c = 0; c < l.Columns(); ++c) {
       char ch = l.map[size_t(r)][size_t(c)];

@@ -142,7 +142,7 @@ class Parser {
   }
 
   void ParseLayer(const std::vector<std::string>& w, int line) {
-    LayerSpec l;
+    LayoutLayer l;
     l.line = line;
     if (w.size() < 2) Fail(line, "expected \"layer NAME rows A-B health H force F color #rrggbb\"");
     l.name = w[1];
@@ -182,7 +182,7 @@ class Parser {
   void ParseDeposit(const std::vector<std::string>& w, int line) {
     if (w.size() < 4 || w[1].size() != 1 || w[1][0] < 'A' || w[1][0] > 'Z')
       Fail(line, "expected \"deposit LETTER GOOD WEIGHT ...\", e.g. \"deposit A Oil 30 RawGold 5\"");
-    DepositSpec d;
+    LayoutDeposit d;
     d.letter = w[1][0];
     d.line = line;
     if (_layout.Deposit(d.letter)) Fail(line, std::string("deposit ") + d.letter + " is declared twice");
@@ -200,7 +200,7 @@ class Parser {
 
   void Check() {
     const int rows = _layout.Rows();
-    std::vector<const LayerSpec*> byRow(size_t(rows), nullptr);
+    std::vector<const LayoutLayer*> byRow(size_t(rows), nullptr);
     for (const auto& l : _layout.layers) {
       if (l.lastRow >= rows)
         Fail(l.line, "layer " + l.name + " reaches row " + std::to_string(l.lastRow) + " but the map has rows 0-" +
@@ -228,13 +228,13 @@ class Parser {
 
 }  // namespace
 
-const LayerSpec& Layout::LayerOfRow(int row) const {
+const LayoutLayer& Layout::LayerOfRow(int row) const {
   for (const auto& l : layers)
     if (row >= l.firstRow && row <= l.lastRow) return l;
   return layers.front();  // unreachable for a checked layout
 }
 
-const DepositSpec* Layout::Deposit(char letter) const {
+const LayoutDeposit* Layout::Deposit(char letter) const {
   for (const auto& d : deposits)
     if (d.letter == letter) return &d;
   return nullptr;

@@ -30,7 +30,7 @@
 
 namespace wildcat::interiors {
 
-struct LayerSpec {
+struct LayoutLayer {
   std::string name;
   int firstRow = 0, lastRow = 0;  // inclusive
   float health = 2;
@@ -40,7 +40,7 @@ struct LayerSpec {
   int line = 0;
 };
 
-struct DepositSpec {
+struct LayoutDeposit {
   char letter = 'A';
   GoodsTable goods;
   int line = 0;
@@ -51,15 +51,15 @@ struct Layout {
   MineType mine = MineType::Mine1;
   wc::Vec3 cell{0.5f, 0.5f, 1.0f};
   uint32_t seed = 1;
-  std::vector<LayerSpec> layers;
-  std::vector<DepositSpec> deposits;  // in declaration order: their ids
+  std::vector<LayoutLayer> layers;
+  std::vector<LayoutDeposit> deposits;  // in declaration order: their ids
   std::vector<std::string> map;       // rows, top first
   int mapLine = 0;                    // the line of the first map row
 
   int Columns() const { return map.empty() ? 0 : int(map[0].size()); }
   int Rows() const { return int(map.size()); }
-  const LayerSpec& LayerOfRow(int row) const;
-  const DepositSpec* Deposit(char letter) const;
+  const LayoutLayer& LayerOfRow(int row) const;
+  const LayoutDeposit* Deposit(char letter) const;
 };
 
 // The layout, or nothing with `error` set to "FILE:LINE: what is wrong".

@@ -11,10 +11,10 @@ namespace {
 using DestructibleMineTest = InteriorFixture;
 
 TEST_F(DestructibleMineTest, LoadingRemovesWhatIsGoneInOrderWithoutSkippingAndIgnoresUnknownIds) {
-  InteriorSpec spec;
-  spec.inactive = {3};
-  spec.deposits = {R"({"Oil": 30})", R"({"Oil": 20})", R"({"Oil": 10, "RawGold": 5})"};
-  Start({spec});
+  TinyInterior interior;
+  interior.inactive = {3};
+  interior.deposits = {R"({"Oil": 30})", R"({"Oil": 20})", R"({"Oil": 10, "RawGold": 5})"};
+  Start({interior});
   MineData record(MineType::Mine1);
   // Neighbours in the list (7 and 8, 0 and 1) test that removing one does not skip the next.
   record.DestroyedGroundBlocksIds = {7, 8, 42, 0, 1};
@@ -34,7 +34,7 @@ TEST_F(DestructibleMineTest, LoadingRemovesWhatIsGoneInOrderWithoutSkippingAndIg
 }
 
 TEST_F(DestructibleMineTest, APartIsStoredAndLeavesTheListAtTheStartOfItsBreak) {
-  Start({InteriorSpec{}});
+  Start({TinyInterior{}});
   MineData record(MineType::Mine1);
   auto& mine = Interior();
   mine.Construct(nullptr, record);
@@ -55,9 +55,9 @@ TEST_F(DestructibleMineTest, APartIsStoredAndLeavesTheListAtTheStartOfItsBreak) 
 }
 
 TEST_F(DestructibleMineTest, ABreakCrumblesAndBurstsDustWhereThePartWas) {
-  InteriorSpec spec;
-  spec.effects = true;
-  Start({spec});
+  TinyInterior interior;
+  interior.effects = true;
+  Start({interior});
   MineData record(MineType::Mine1);
   auto& mine = Interior();
   mine.Construct(nullptr, record);
@@ -76,9 +76,9 @@ TEST_F(DestructibleMineTest, ABreakCrumblesAndBurstsDustWhereThePartWas) {
 }
 
 TEST_F(DestructibleMineTest, EmptiedDepositsAreCountedAndTheLastIsReportedOnceAfterItsGoods) {
-  InteriorSpec spec;
-  spec.deposits = {R"({"Oil": 30})", R"({"Oil": 20, "RawGold": 5})"};
-  Start({spec});
+  TinyInterior interior;
+  interior.deposits = {R"({"Oil": 30})", R"({"Oil": 20, "RawGold": 5})"};
+  Start({interior});
   MineData record(MineType::Mine1);
   auto& mine = Interior();
   mine.Construct(nullptr, record);
@@ -101,9 +101,9 @@ TEST_F(DestructibleMineTest, EmptiedDepositsAreCountedAndTheLastIsReportedOnceAf
 }
 
 TEST_F(DestructibleMineTest, EachVisitCountsInANewTableAndLeavesTheLastOneAsItWas) {
-  InteriorSpec spec;
-  spec.deposits = {R"({"Oil": 30})", R"({"RawGold": 4})"};
-  Start({spec});
+  TinyInterior interior;
+  interior.deposits = {R"({"Oil": 30})", R"({"RawGold": 4})"};
+  Start({interior});
   MineData record(MineType::Mine1);
   auto& mine = Interior();
   mine.Construct(nullptr, record);
@@ -122,9 +122,9 @@ TEST_F(DestructibleMineTest, EachVisitCountsInANewTableAndLeavesTheLastOneAsItWa
 }
 
 TEST_F(DestructibleMineTest, LoadedDepositsAreHandedTheArm) {
-  InteriorSpec spec;
-  spec.deposits = {R"({"Oil": 30})", R"({"Oil": 5})"};
-  Start({spec});
+  TinyInterior interior;
+  interior.deposits = {R"({"Oil": 30})", R"({"Oil": 5})"};
+  Start({interior});
   auto& arm = engine().CreateObject("Manipulator").AddComponent<Manipulator>();
   MineData record(MineType::Mine1);
   record.DestroyedOilDepositsIds = {0};

@@ -10,9 +10,9 @@ namespace {
 class DestructibleMinesControllerTest : public InteriorFixture {
  protected:
   void StartLevel() {
-    InteriorSpec mine1;
+    TinyInterior mine1;
     mine1.deposits = {R"({"Oil": 30})", R"({"Oil": 20, "RawGold": 5})"};
-    InteriorSpec mine2;
+    TinyInterior mine2;
     mine2.path = "Interiors/Mine2";
     mine2.mineType = MineType::Mine2;
     mine2.parts = 4;

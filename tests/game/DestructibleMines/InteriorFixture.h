@@ -20,7 +20,7 @@
 
 namespace wildcat::test {
 
-struct InteriorSpec {
+struct TinyInterior {
   std::string path = "Interiors/Mine1";
   MineType mineType = MineType::Mine1;
   int parts = 10;
@@ -30,7 +30,7 @@ struct InteriorSpec {
   bool effects = false;  // the crumble sound and the dust burst of a breaking part
 };
 
-inline std::string InteriorJson(const InteriorSpec& s) {
+inline std::string InteriorJson(const TinyInterior& s) {
   std::string parts, refs;
   for (int i = 0; i < s.parts; ++i) {
     std::string id = "p" + std::to_string(i);
@@ -82,7 +82,7 @@ class InteriorFixture : public ::testing::Test {
     wc::Haptics::ClearRecord();
   }
   // Writes the files, then starts the engine on that folder (with physics).
-  void Start(const std::vector<InteriorSpec>& interiors) {
+  void Start(const std::vector<TinyInterior>& interiors) {
     std::vector<std::string> paths;
     for (auto& s : interiors) {
       assets.Write("Resources/" + s.path + ".json", InteriorJson(s));

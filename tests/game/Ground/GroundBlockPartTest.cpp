@@ -21,9 +21,9 @@ class GroundBlockPartDamage : public InteriorFixture, public ::testing::WithPara
 
 TEST_P(GroundBlockPartDamage, BreaksOnTheHitThatTakesItsHealthToZeroOrBelow) {
   const DamageCase& c = GetParam();
-  InteriorSpec spec;
-  spec.health = c.health;
-  Start({spec});
+  TinyInterior interior;
+  interior.health = c.health;
+  Start({interior});
   auto& part = *Interior().GroundBlockParts()[0];
   std::vector<std::string> events;
   auto& collider = *part.GetComponent<wc::Collider>();
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(GroundBlockPartTest, ABrokenPartFliesUpAndTowardsTheCameraThenShrinksAwayAndIsDestroyed) {
-  Start({InteriorSpec{}});
+  Start({TinyInterior{}});
   auto& mine = Interior();
   wc::Ref<GroundBlockPart> part(mine.GroundBlockParts()[4].get());
   fx->Frames(3);
