@@ -5,7 +5,7 @@
 // raises them too.
 #pragma once
 
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 
 namespace wildcat {
 

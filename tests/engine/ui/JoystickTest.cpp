@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Axes.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
