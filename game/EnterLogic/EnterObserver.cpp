@@ -74,6 +74,18 @@ void EnterObserver::OnEnable() {
 void EnterObserver::OnDisable() {
   _enterSub.Reset();
   _exitSub.Reset();
+  // A zone switched off with the car inside would otherwise stay entered for good: the car's exit
+  // never reaches it. It forgets the visit (the car has to leave and come back), and a completed
+  // entry ends as a departure would.
+  bool wasEntered = _isEntered;
+  _isEntered = false;
+  _heroInside = 0;
+  if (_enterProcessUI) _enterProcessUI->DeactivateView();
+  if (_viewTransform) {
+    wc::Tweens::Kill(*_viewTransform);
+    _viewTransform->SetLocalScale(wc::Vec3(1));
+  }
+  if (wasEntered) Exited.Invoke();
 }
 
 void EnterObserver::OnTriggerEntered(wc::Collider& other) {
@@ -84,8 +96,10 @@ void EnterObserver::OnTriggerEntered(wc::Collider& other) {
   if (_isLocked) return;
   if (_enterProcessUI)
     _enterProcessUI->Activate([this] {
-      Entered.Invoke();
+      // Entered before the event: a handler that hides the zone or takes the car away at once
+      // then ends the visit properly instead of leaving it entered.
       _isEntered = true;
+      Entered.Invoke();
     });
 }
 

@@ -1,6 +1,7 @@
 // Hold-to-enter zones. TriggerObserver relays what enters and leaves a trigger volume; EnterObserver
 // counts the hero as entered only after it stayed until the zone's progress filled, and can be
-// locked; EnterProcessUI and EnterObserverUI are the zone's indicators.
+// locked; EnterProcessUI and EnterObserverUI are the zone's indicators. Switching a zone off
+// forgets the visit (raising Exited if the entry had completed): the car has to come back.
 #pragma once
 
 #include "engine/core/Event.h"
