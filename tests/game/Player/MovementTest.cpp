@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace wildcat {
 namespace {
 
@@ -85,10 +88,53 @@ TEST_F(MovementTest, ReleasingTheStickLeavesTheCarCoastingOnItsDrag) {
   Release();
   fx.Frames(1);
   float coasting = Flat(body.velocity());
-  EXPECT_GT(coasting, 0.5f * Speed0()) << "release sets nothing";
+  EXPECT_GT(coasting, 0.5f * Speed0()) << "released straight ahead, the car keeps its speed";
   EXPECT_LT(coasting, Speed0());
   fx.Seconds(3);
   EXPECT_LT(Flat(body.velocity()), 0.1f) << "the body's drag brings it to a stop";
+}
+
+TEST_F(MovementTest, ReleasedTheCarRollsToAHaltAlongItsHeading) {
+  struct Step {
+    float x, y;
+    int frames;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;  // the stick before the release
+  };
+  const Case cases[] = {
+      {"straight", {{0, 1, 20}}},
+      {"released mid-turn", {{1, 0, 20}, {0, 1, 2}}},
+      {"one key let go before the other", {{0.707f, 0.707f, 20}, {1, 0, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hero.transform().SetPosition({0, 0.05f, 0});
+    hero.transform().SetRotation(wc::Quat(1, 0, 0, 0));
+    body.SetVelocity(wc::Vec3(0));
+    fx.Frames(3);
+    for (auto& s : c.steps) {
+      Press(s.x, s.y);
+      fx.Frames(s.frames);
+    }
+    Release();
+    fx.Frames(2);  // the last turn asked lands
+    wc::Quat heading = hero.transform().rotation();
+    float worst = 0;
+    for (int i = 0; i < 60; ++i) {
+      fx.Frames(1);
+      wc::Vec3 v = body.velocity();
+      if (Flat(v) < 0.2f) break;
+      wc::Vec3 fwd = hero.transform().forward();
+      float cosine = glm::dot(glm::normalize(wc::Vec3(v.x, 0, v.z)), glm::normalize(wc::Vec3(fwd.x, 0, fwd.z)));
+      worst = std::max(worst, std::acos(std::min(1.0f, std::abs(cosine))) * wc::kRad2Deg);
+    }
+    EXPECT_LT(worst, 2.0f) << "degrees between where the car points and where it rolls";
+    EXPECT_LT(wc::Angle(hero.transform().rotation(), heading), 1.0f) << "a coasting car does not turn";
+    fx.Seconds(3);
+    EXPECT_LT(Flat(body.velocity()), 0.1f);
+  }
 }
 
 TEST_F(MovementTest, UpMovesAwayFromTheCameraAlongTheGroundWhateverItsTilt) {
