@@ -192,6 +192,15 @@ struct RenderModule::Impl {
   std::vector<uint8_t> lastFrame;
   int lastWidth = 0, lastHeight = 0;
 
+  // The last image of each camera that draws only every Nth frame, shown on the frames between.
+  struct KeptImage {
+    std::weak_ptr<AliveToken> owner;  // a camera made later at the same address is another camera
+    GLuint fbo = 0, texture = 0;
+    int width = 0, height = 0;
+    int64_t drawnFrame = -1, seenFrame = -1;
+  };
+  std::unordered_map<const Camera*, KeptImage> keptImages;
+
   Impl(Window& w, Options o) : window(w), options(o) {}
 
   bool Init();
@@ -205,6 +214,10 @@ struct RenderModule::Impl {
   void DrawBatches(const Mat4& viewProj, Vec3 eye, const SceneLook& look, bool transparent, bool shadowPass);
   void RenderShadowMap(const Camera& cam, const SceneLook& look);
   void DrawCamera(const Camera& cam, const SceneLook& look, int screenW, int screenH);
+  void DrawSeldomCamera(const Camera& cam, const SceneLook& look, int screenW, int screenH);
+  void DrawKeptImage(const KeptImage& k, int x0, int y0, int x1, int y1, int screenW, int screenH);
+  void ReleaseKeptImage(KeptImage& k);
+  void ForgetUnseenImages();
   void DrawParticles(const Camera& cam, const SceneLook& look);
   void DrawUi(int screenW, int screenH);
   void Forget();
@@ -339,6 +352,8 @@ void RenderModule::Impl::Release() {
   GLuint texs[] = {whiteTexture, shadowTexture};
   glDeleteTextures(2, texs);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+  for (auto& [cam, k] : keptImages) ReleaseKeptImage(k);
+  keptImages.clear();
 }
 
 MeshProgram* RenderModule::Impl::Variant(uint32_t bits) {
@@ -638,6 +653,103 @@ void RenderModule::Impl::DrawCamera(const Camera& cam, const SceneLook& look, in
   glDisable(GL_BLEND);
 }
 
+void RenderModule::Impl::DrawSeldomCamera(const Camera& cam, const SceneLook& look, int W, int H) {
+  KeptImage& k = keptImages[&cam];
+  if (k.owner.lock() != cam.Token()) {
+    ReleaseKeptImage(k);
+    k = KeptImage{};
+    k.owner = cam.Token();
+  }
+  // Drawn on its first frame seen (or after a frame unseen, when the image was dropped), then
+  // every renderPeriod frames.
+  bool continuous = k.seenFrame == frame - 1;
+  k.seenFrame = frame;
+  Vec4 r = cam.pixelRect();
+  int x0 = std::clamp(int(std::lround(r.x)), 0, W), x1 = std::clamp(int(std::lround(r.x + r.z)), 0, W);
+  int y0 = std::clamp(int(std::lround(r.y)), 0, H), y1 = std::clamp(int(std::lround(r.y + r.w)), 0, H);
+  int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0) return;
+  bool due = !continuous || k.drawnFrame < 0 || frame - k.drawnFrame >= cam.renderPeriod() || k.width != w || k.height != h;
+  if (!due) {
+    DrawKeptImage(k, x0, y0, x1, y1, W, H);
+    ++stats.camerasKept;
+    return;
+  }
+  DrawCamera(cam, look, W, H);
+  if (k.width != w || k.height != h || !k.fbo) {
+    if (!k.texture) glGenTextures(1, &k.texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, k.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!k.fbo) glGenFramebuffers(1, &k.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.texture, 0);
+    k.width = w;
+    k.height = h;
+  }
+  // Copy what the camera just drew (its viewport of the window) into its image.
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.fbo);
+  glBlitFramebuffer(x0, H - y1, x1, H - y0, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  k.drawnFrame = frame;
+}
+
+void RenderModule::Impl::DrawKeptImage(const KeptImage& k, int x0, int y0, int x1, int y1, int W, int H) {
+  // A textured quad through the UI program, in window pixels: the image's rows run bottom up.
+  const Vertex2D quad[4] = {{float(x0), float(y0), 0, 1, 255, 255, 255, 255},
+                            {float(x1), float(y0), 1, 1, 255, 255, 255, 255},
+                            {float(x1), float(y1), 1, 0, 255, 255, 255, 255},
+                            {float(x0), float(y1), 0, 0, 255, 255, 255, 255}};
+  const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+  glViewport(0, 0, W, H);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(uiProgram);
+  glUniform2f(uiScreen, float(W), float(H));
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(idx), idx, GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, k.texture);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  ++stats.drawCalls;
+  // Cameras drawn after it test against a depth buffer that holds nothing of this image.
+  glDepthMask(GL_TRUE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, H - y1, x1 - x0, y1 - y0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void RenderModule::Impl::ReleaseKeptImage(KeptImage& k) {
+  if (k.fbo) glDeleteFramebuffers(1, &k.fbo);
+  if (k.texture) glDeleteTextures(1, &k.texture);
+  k.fbo = k.texture = 0;
+}
+
+void RenderModule::Impl::ForgetUnseenImages() {
+  // A camera not drawn this frame (disabled, destroyed) leaves no image behind.
+  for (auto it = keptImages.begin(); it != keptImages.end();) {
+    if (it->second.seenFrame != frame) {
+      ReleaseKeptImage(it->second);
+      it = keptImages.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void RenderModule::Impl::DrawParticles(const Camera& cam, const SceneLook& look) {
   particleData.clear();
   for (ParticleSystem* ps : ParticleSystem::EnabledSystems()) {
@@ -795,7 +907,11 @@ void RenderModule::RenderFrame() {
   m.shadowsOn = look.shadows && m.shadowFbo && main && m.shadowStrength > 0;
   if (m.shadowsOn) m.RenderShadowMap(*main, look);
 
-  for (Camera* cam : cameras) m.DrawCamera(*cam, look, W, H);
+  for (Camera* cam : cameras) {
+    if (cam->renderPeriod() > 1) m.DrawSeldomCamera(*cam, look, W, H);
+    else m.DrawCamera(*cam, look, W, H);
+  }
+  if (!m.keptImages.empty()) m.ForgetUnseenImages();
   m.DrawUi(W, H);
 
   if (m.frame % 120 == 0) m.Forget();

@@ -4,7 +4,8 @@
 //   2. the sun's shadow map, fitted to the main camera's view up to shadowDistance (kept from the
 //      frame before when neither the casters nor the view moved);
 //   3. every enabled camera in increasing depth: its clear, opaque batches (instanced), particles,
-//      then blended renderers back to front;
+//      then blended renderers back to front; a camera with a renderPeriod above 1 draws only every
+//      Nth frame and its viewport shows the image it drew last in between;
 //   4. the UI draw list on top: straight alpha blending, one scissor per command, textures
 //      uploaded again when their version changes;
 // then the app presents the window. All GL calls of the engine live in engine/render (and the
@@ -34,7 +35,8 @@ class RenderModule : public EngineModule {
     bool keepLastFrame = false;
   };
   struct Stats {
-    int cameras = 0;
+    int cameras = 0;        // cameras drawn this frame
+    int camerasKept = 0;    // cameras shown from the image they drew on an earlier frame
     int drawCalls = 0;
     int instances = 0;      // mesh instances drawn, over every camera
     int shadowCasters = 0;  // instances drawn into the shadow map

@@ -221,6 +221,35 @@ TEST_F(RenderCheck, CamerasDrawInDepthOrderInsideTheirViewports) {
   (void)a;
 }
 
+TEST_F(RenderCheck, ACameraThatDrawsEveryNthFrameKeepsItsImageInBetween) {
+  auto& main = MakeCamera({0, 0, 0}, {0, 0, 0});  // black, and the box is off its view at x 405
+  main.SetIsMain(true);
+  auto& desk = MakeCamera({0, 0, 0}, {0, 0, 0}, {1, 0, 0, 1});
+  desk.SetViewport({0.5f, 0, 0.5f, 1});
+  desk.SetDepth(1);
+  desk.SetRenderPeriod(3);
+  auto& box = MakePart("box", {0, 0, 5}, {1, 1, 1, 1});
+  Picture p = Frame();
+  EXPECT_EQ(p.At(405, 480), 0xFFFFFFu) << "it draws on its first frame";
+  EXPECT_EQ(p.At(530, 100), 0xFF0000u);
+  EXPECT_EQ(renderer->stats().cameras, 2);
+  box.material().SetColor({0, 0, 1, 1});
+  for (int skipped = 0; skipped < 2; ++skipped) {
+    p = Frame();
+    EXPECT_EQ(p.At(405, 480), 0xFFFFFFu) << "frame " << skipped << " shows the image drawn last";
+    EXPECT_EQ(p.At(530, 100), 0xFF0000u) << "not the camera below it, nor the background";
+    EXPECT_EQ(p.At(100, 480), 0x000000u) << "and only inside its viewport";
+    EXPECT_EQ(renderer->stats().camerasKept, 1);
+  }
+  EXPECT_EQ(Frame().At(405, 480), 0x0000FFu) << "the third frame after draws again";
+
+  desk.SetEnabled(false);
+  EXPECT_EQ(Frame().At(530, 100), 0x000000u) << "a disabled camera leaves no image behind";
+  box.material().SetColor({0, 1, 0, 1});
+  desk.SetEnabled(true);
+  EXPECT_EQ(Frame().At(405, 480), 0x00FF00u) << "and draws at once when it comes back";
+}
+
 TEST_F(RenderCheck, CullingMaskHidesLayersACameraDoesNotDraw) {
   auto& cam = MakeCamera({0, 0, 0}, {0, 0, 0});
   auto& part = MakePart("box", {0, 0, 5}, {1, 1, 1, 1});
