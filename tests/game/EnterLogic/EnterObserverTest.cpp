@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace wildcat {
@@ -33,7 +34,8 @@ class EnterObserverTest : public ::testing::Test {
     g.AddComponent<wc::BoxCollider>();
     return g;
   }
-  float Fill() { return zoneObject.GetComponentInChildren<EnterProcessUI>(true)->FillAmount(); }
+  EnterProcessUI& Process() { return *zoneObject.GetComponentInChildren<EnterProcessUI>(true); }
+  float Fill() { return Process().FillAmount(); }
 };
 
 TEST_F(EnterObserverTest, TheHeroWhoStaysUntilTheFillIsFullIsEnteredOnce) {
@@ -47,7 +49,14 @@ TEST_F(EnterObserverTest, TheHeroWhoStaysUntilTheFillIsFullIsEnteredOnce) {
   EXPECT_EQ(entered, 1) << "after the 0.2 s pop-up and the 1 s fill";
   EXPECT_EQ(zone.CurrentState(), EnterObserver::State::Entered);
   EXPECT_EQ(Fill(), 0) << "the indicator resets once the entry completed";
+  // The entry is confirmed: the marker pops past its size inside, the done sign shows a moment.
+  EXPECT_TRUE(Process().IsShowingDone());
+  float peak = 0;
+  for (int frame = 0; frame < 9; ++frame, fx.Frames(1)) peak = std::max(peak, marker.localScale().x);
+  EXPECT_GT(peak, 1.2f);
   EXPECT_NEAR(marker.localScale().x, 1.1f, 1e-4f);
+  fx.Seconds(0.5);
+  EXPECT_FALSE(Process().IsShowingDone());
   fx.Seconds(3);
   EXPECT_EQ(entered, 1) << "staying longer raises nothing more";
   trigger.OnTriggerExit(carCollider);
