@@ -192,6 +192,7 @@ void UiModule::RecordClick(const GameObject& button) {
   constexpr size_t kKept = 32;
   if (_clicks.size() == kKept) _clicks.erase(_clicks.begin());
   _clicks.push_back(button.Path());
+  _buttonClicked.Invoke(button);
 }
 
 UiModule::~UiModule() {

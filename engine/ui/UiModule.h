@@ -75,6 +75,9 @@ class UiModule final : public EngineModule {
   // The paths of the last clicked buttons, oldest first (the state dump's "ui" entry).
   void RecordClick(const GameObject& button);
   const std::vector<std::string>& RecentClicks() const { return _clicks; }
+  // Raised for every button click, after it is recorded and before the button's onClick: one
+  // listener can hear every button of a screen (a click sound), including buttons made later.
+  Event<const GameObject&>& ButtonClicked() { return _buttonClicked; }
 
  private:
   struct Element {
@@ -113,6 +116,7 @@ class UiModule final : public EngineModule {
   std::vector<HitItem> _hits;
   std::vector<Press> _presses;
   std::vector<std::string> _clicks;
+  Event<const GameObject&> _buttonClicked;
   std::function<const IUiCamera*()> _cameraSource;
   bool _layoutFresh = false;
   UiModule* _previous = nullptr;
