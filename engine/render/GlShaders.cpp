@@ -178,10 +178,12 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
+uniform vec4 uDepth;  // a, b, c of the depth plane (depth = a x + b y + c), and 1 when it applies
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+  float z = uDepth.w > 0.5 ? dot(vec3(aPosition, 1.0), uDepth.xyz) : 0.0;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, z, 1.0);
   vUv = aUv;
   vColor = aColor;
 }

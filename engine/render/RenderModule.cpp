@@ -158,7 +158,7 @@ struct RenderModule::Impl {
   int64_t pass = 0;
   GLuint particleProgram = 0, uiProgram = 0;
   GLint pViewProj = -1, pRight = -1, pUp = -1, pEye = -1, pFog = -1, pFogColor = -1;
-  GLint uiScreen = -1, uiTexture = -1;
+  GLint uiScreen = -1, uiTexture = -1, uiDepth = -1;
 
   GLuint instanceVbo = 0;
   size_t instanceCapacity = 0;
@@ -247,6 +247,7 @@ bool RenderModule::Impl::Init() {
   pFogColor = glGetUniformLocation(particleProgram, "uFogColor");
   uiScreen = glGetUniformLocation(uiProgram, "uScreen");
   uiTexture = glGetUniformLocation(uiProgram, "uTexture");
+  uiDepth = glGetUniformLocation(uiProgram, "uDepth");
   glUseProgram(uiProgram);
   glUniform1i(uiTexture, 0);
   glUseProgram(0);
@@ -714,6 +715,7 @@ void RenderModule::Impl::DrawKeptImage(const KeptImage& k, int x0, int y0, int x
   glDisable(GL_BLEND);
   glUseProgram(uiProgram);
   glUniform2f(uiScreen, float(W), float(H));
+  glUniform4f(uiDepth, 0, 0, 0, 0);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
@@ -809,8 +811,19 @@ void RenderModule::Impl::DrawUi(int W, int H) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * 4), list.indices.data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  bool depthOn = false;
   for (const DrawCommand2D& c : list.commands) {
     if (!c.indexCount || size_t(c.firstIndex) + c.indexCount > list.indices.size()) continue;
+    // Labels in the scene test against the depth the cameras left; the list's pixels may be
+    // fewer than the drawable's, so the plane is in list pixels like the vertices.
+    if (c.depthTested != depthOn) {
+      depthOn = c.depthTested;
+      if (depthOn) glEnable(GL_DEPTH_TEST);
+      else glDisable(GL_DEPTH_TEST);
+    }
+    glUniform4f(uiDepth, c.depth.a, c.depth.b, c.depth.c, c.depthTested ? 1.0f : 0.0f);
     if (c.clipW >= 0 && c.clipH >= 0) {
       glEnable(GL_SCISSOR_TEST);
       int x = int(std::floor(float(c.clipX) * kx)), y = int(std::floor(float(c.clipY) * ky));
@@ -827,6 +840,8 @@ void RenderModule::Impl::DrawUi(int W, int H) {
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
 }
 
 void RenderModule::Impl::Forget() {

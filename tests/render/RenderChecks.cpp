@@ -10,6 +10,9 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Textures.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiModule.h"
 #include "tests/render/PngCheck.h"
 #include "tests/support/TestEnv.h"
 
@@ -133,6 +136,40 @@ TEST_F(RenderCheck, UiQuadsCoverTheirRectanglesAndRespectTheirClip) {
   for (int i = 0; i < 4; ++i) blue.rgba[size_t(i * 4)] = 255;
   ++blue.version;
   EXPECT_EQ(Frame().At(125, 625), 0xFF00FFu);
+}
+
+TEST_F(RenderCheck, AWorldLabelThatTestsDepthHidesBehindWhatStandsInFrontOfIt) {
+  // A flat green label lying on the ground, and a white box standing on part of it.
+  wc::Screen::SetSize(540, 960);
+  auto& ui = env.engine().AddModule(std::make_unique<wc::UiModule>());
+  auto& cam = MakeCamera({0, 6, -6}, {40, 0, 0});
+  cam.SetIsMain(true);
+  MakePart("plane", {0, 0, 4}, {0.3f, 0.3f, 0.3f, 1}, wc::ShaderKind::unlit, {20, 1, 20});
+  MakePart("box", {0, 0.5f, 4}, {1, 1, 1, 1}, wc::ShaderKind::unlit);
+  auto& label = env.engine().CreateObject("Label");
+  label.transform().SetPosition({0, 0.02f, 4});
+  label.transform().SetEulerAngles({90, 0, 0});
+  auto& canvas = label.AddComponent<wc::Canvas>();
+  canvas.SetRenderMode(wc::CanvasRenderMode::world);
+  canvas.SetFaceCamera(false);
+  canvas.SetUnitsPerPixel(0.01f);
+  auto& rect = label.AddComponent<wc::RectTransform>();
+  rect.SetSizeDelta({300, 300});  // 3 m across, wider than the box
+  label.AddComponent<wc::Image>().SetColor({0, 1, 0, 1});
+
+  auto draw = [&] {
+    ui.UpdateLayout();
+    ui.BuildDrawList(wc::UiDrawList());
+    return Frame("depth_label");
+  };
+  wc::Vec3 onBox = cam.WorldToScreenPoint({0, 0.3f, 3.5f});  // low on the box's front, over the label
+  wc::Vec3 beside = cam.WorldToScreenPoint({1.2f, 0, 4});  // the label beside the box
+  Picture p = draw();
+  EXPECT_EQ(p.At(int(onBox.x), int(onBox.y)), 0x00FF00u) << "a plain world label covers the scene";
+  canvas.SetDepthTest(true);
+  p = draw();
+  EXPECT_EQ(p.At(int(onBox.x), int(onBox.y)), 0xFFFFFFu) << "the box stands in front of it";
+  EXPECT_EQ(p.At(int(beside.x), int(beside.y)), 0x00FF00u) << "and it still shows on the ground beside the box";
 }
 
 TEST_F(RenderCheck, APartShowsAtItsScreenPointAndNotMirrored) {
