@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/render/ShadowFit.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -27,6 +28,7 @@ namespace wc {
 
 namespace {
 
+// Fitted to the view (ShadowFit.h), 1024 texels give about 4 cm a texel on the game's ground.
 constexpr int kShadowMapSize = 1024;
 constexpr int64_t kForgetAfterFrames = 600;
 
@@ -102,7 +104,8 @@ struct MeshProgram {
   GLuint id = 0;
   int64_t pass = -1;  // the pass whose scene uniforms it holds
   GLint viewProj = -1, shadowMatrix = -1, heightRange = -1, normalOffset = -1, texture = -1, shadowMap = -1,
-        lightDir = -1, lightColor = -1, ambient = -1, shadowStrength = -1, eye = -1, fog = -1, fogColor = -1;
+        lightDir = -1, lightColor = -1, ambient = -1, shadowStrength = -1, eye = -1, fog = -1, fogColor = -1,
+        shadowTexel = -1;
   void Locate() {
     viewProj = glGetUniformLocation(id, "uViewProj");
     shadowMatrix = glGetUniformLocation(id, "uShadowMatrix");
@@ -117,6 +120,7 @@ struct MeshProgram {
     eye = glGetUniformLocation(id, "uEye");
     fog = glGetUniformLocation(id, "uFog");
     fogColor = glGetUniformLocation(id, "uFogColor");
+    shadowTexel = glGetUniformLocation(id, "uShadowTexel");
   }
 };
 
@@ -182,6 +186,7 @@ struct RenderModule::Impl {
   Vec3 lightColor{1};
   float shadowStrength = 0;
   Mat4 shadowMatrix{1};
+  Vec2 shadowTexel{0.05f};  // metres per texel of the map
   bool shadowsOn = false;
   // What the shadow map holds: when a frame would draw exactly this again, the map is kept.
   Mat4 shadowDrawnWith{0};
@@ -489,7 +494,9 @@ void RenderModule::Impl::SetSceneUniforms(MeshProgram& p, const Mat4& viewProj, 
   p.pass = pass;
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-  glUniform1f(p.normalOffset, 0.04f);
+  // Pushed out along the normal by a texel and a half, so a face never shadows itself (acne).
+  glUniform1f(p.normalOffset, 1.5f * std::max(shadowTexel.x, shadowTexel.y));
+  glUniform2f(p.shadowTexel, 1.0f / float(kShadowMapSize), 1.0f / float(kShadowMapSize));
   glUniform3fv(p.lightDir, 1, glm::value_ptr(lightDir));
   glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
   Vec3 ambient = ToVec3(look.ambientColor);
@@ -542,35 +549,17 @@ void RenderModule::Impl::DrawBatches(const Mat4& viewProj, Vec3 eye, const Scene
 }
 
 void RenderModule::Impl::RenderShadowMap(const Camera& cam, const SceneLook& look) {
-  // A sphere around the part of the main camera's view that gets shadows; its size depends only
-  // on the lens, so the map does not swim as the camera turns.
-  float far = std::min(cam.farClipPlane(), look.shadowDistance);
-  Vec3 corners[8];
-  int n = 0;
-  for (float z : {cam.nearClipPlane(), far})
-    for (float x : {0.0f, 1.0f})
-      for (float y : {0.0f, 1.0f}) corners[n++] = cam.ViewportToWorldPoint({x, y, z});
-  Vec3 centre{0};
-  for (auto& c : corners) centre += c / 8.0f;
-  float radius = 0;
-  for (auto& c : corners) radius = std::max(radius, glm::length(c - centre));
-  radius = std::ceil(radius);
-  const float backOff = 60.0f;  // casters this far above the view still cast into it
-  Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-  // Left-handed like the cameras, so triangles keep their winding and culling means the same.
-  Mat4 view = glm::lookAtLH(centre - lightDir * (radius + backOff), centre, up);
-  Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, 2 * radius + backOff);
-  // Snap to whole texels so edges stay put while the camera moves.
-  Vec4 origin = proj * view * Vec4(0, 0, 0, 1);
-  Vec2 texel = Vec2(origin) * (kShadowMapSize * 0.5f);
-  Vec2 snap = (glm::round(texel) - texel) / (kShadowMapSize * 0.5f);
-  proj[3][0] += snap.x;
-  proj[3][1] += snap.y;
-  Mat4 lightViewProj = proj * view;
+  ShadowFitOptions fit;
+  fit.shadowDistance = look.shadowDistance;
+  fit.mapSize = kShadowMapSize;
+  ShadowFrame sun = FitShadowFrame(cam, lightDir, fit);
+  const Mat4& lightViewProj = sun.lightViewProj;
+  shadowTexel = sun.texelSize;
   Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
   shadowMatrix = bias * lightViewProj;
+  stats.shadowTexelSize = std::max(sun.texelSize.x, sun.texelSize.y);
 
-  queue.Build({lightViewProj, centre - lightDir * (radius + backOff), ~0u, true}, MeshRenderer::EnabledRenderers());
+  queue.Build({lightViewProj, sun.eye, ~0u, true}, MeshRenderer::EnabledRenderers());
   // A still scene seen from a still camera draws the same map again: keep it instead.
   bool same = shadowMapValid && lightViewProj == shadowDrawnWith && queue.instances.size() == shadowDrawnInstances.size() &&
               queue.batches.size() == shadowDrawnBatches.size() &&
@@ -602,7 +591,7 @@ void RenderModule::Impl::RenderShadowMap(const Camera& cam, const SceneLook& loo
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   UploadInstances(queue.instances);
-  DrawBatches(lightViewProj, centre, look, false, true);
+  DrawBatches(lightViewProj, sun.eye, look, false, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -1,8 +1,10 @@
 // The renderer: an engine module, installed only in windowed runs, that draws each frame in its
 // EndFrame (after the UI module has filled the UI draw list):
 //   1. the window is cleared to RenderSettings.backgroundColor;
-//   2. the sun's shadow map, fitted to the main camera's view up to shadowDistance (kept from the
-//      frame before when neither the casters nor the view moved);
+//   2. the sun's shadow map, fitted to what the main camera sees of the ground up to shadowDistance
+//      (ShadowFit.h; kept from the frame before when neither the casters nor the view moved), read
+//      with a 3x3 filter that fades out at its rim, so edges are soft and the map never ends in a
+//      hard line;
 //   3. every enabled camera in increasing depth: its clear, opaque batches (instanced), particles,
 //      then blended renderers back to front; a camera with a renderPeriod above 1 draws only every
 //      Nth frame and its viewport shows the image it drew last in between;
@@ -41,6 +43,7 @@ class RenderModule : public EngineModule {
     int instances = 0;      // mesh instances drawn, over every camera
     int shadowCasters = 0;  // instances drawn into the shadow map
     int shadowMapsKept = 0;  // 1 when the map of the frame before was still right
+    float shadowTexelSize = 0;  // metres a shadow-map texel covers (0 without shadows)
     int particles = 0;
     int uiCommands = 0;
     double cpuMs = 0;       // time spent in EndFrame

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -234,6 +235,44 @@ TEST_F(RenderCheck, TheSunCastsAShadowUnderARaisedRoofUnlessShadowsAreOff) {
   settings.look().shadows = false;
   p = Frame();
   EXPECT_TRUE(Near(p.At(int(under.x), int(under.y)), p.At(int(aside.x), int(aside.y)), 3));
+}
+
+TEST_F(RenderCheck, AShadowEdgeIsAStraightSoftLineNotATexelStaircase) {
+  // A roof seen from under it, turned 30 degrees, with the sun straight above: its shadow is a
+  // square on the ground whose edges run straight across the screen. Close to the camera a
+  // shadow-map texel covers several pixels, which is where an unfiltered map shows its steps.
+  auto& sunObj = env.engine().CreateObject("Sun");
+  sunObj.transform().SetEulerAngles({90, 0, 0});
+  sunObj.AddComponent<wc::Light>().SetShadowStrength(1);
+  auto& cam = MakeCamera({0, 1.2f, 1}, {35, 0, 0});
+  cam.SetIsMain(true);
+  MakePart("plane", {0, 0, 10}, {0.5f, 0.5f, 0.5f, 1}, wc::ShaderKind::lit, {40, 1, 40});
+  auto& roof = MakePart("plane", {0, 2.5f, 5.5f}, {0.5f, 0.5f, 0.5f, 1}, wc::ShaderKind::lit, {4, 1, 4});
+  roof.transform().SetEulerAngles({0, 30, 0});
+  Picture p = Frame("shadow_edge");
+  // Up each column from the bottom, where the light turns to shadow (half way), to a tenth of a
+  // pixel: the roof's near edge.
+  int lit = Brightness(p.At(270, 950)), dark = Brightness(p.At(270, 200));
+  ASSERT_LT(dark, lit - 100) << "the roof's shadow is on the ground";
+  float half = 0.5f * float(lit + dark);
+  std::vector<wc::Vec2> crossings;  // (column, row)
+  for (int x = 10; x < 530; x += 3) {
+    for (int y = 940; y > 100; --y) {
+      float below = float(Brightness(p.At(x, y))), above = float(Brightness(p.At(x, y - 1)));
+      if (below > half && above <= half) {
+        crossings.push_back({float(x), float(y) - (below - half) / (below - above)});
+        break;
+      }
+    }
+  }
+  ASSERT_GT(crossings.size(), 100u) << "the edge crosses the screen";
+  // A straight edge: the crossings sit on a line, within a pixel.
+  float n = float(crossings.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (auto c : crossings) sx += c.x, sy += c.y, sxx += c.x * c.x, sxy += c.x * c.y;
+  float slope = (n * sxy - sx * sy) / (n * sxx - sx * sx), at0 = (sy - slope * sx) / n;
+  float worst = 0;
+  for (auto c : crossings) worst = std::max(worst, std::abs(c.y - (at0 + slope * c.x)));
+  EXPECT_LT(worst, 1.2f) << "pixels off the straight edge";
 }
 
 TEST_F(RenderCheck, CamerasDrawInDepthOrderInsideTheirViewports) {
