@@ -22,8 +22,11 @@ void InstallEngineModules(wc::Engine& engine, wc::Window* window, const RunOptio
     engine.AddModule(std::make_unique<wc::RenderModule>(*window, wc::RenderModule::Options{!options.screenshot.empty()}));
 }
 
-void FinishEngineModules(wc::Engine& engine, const RunOptions& options) {
-  wc::RenderModule::FinishRun(engine, options.screenshot);
+bool FinishEngineModules(wc::Engine& engine, const RunOptions& options) {
+  if (options.screenshot.empty()) return true;
+  // The command line refuses --screenshot without a window, so a renderer is there.
+  auto* render = engine.GetModule<wc::RenderModule>();
+  return render && render->WriteLastFrame(options.screenshot);
 }
 
 }  // namespace wildcat::app

@@ -12,7 +12,8 @@ namespace wildcat::app {
 
 // Adds the modules to the engine. `window` is null in a headless run.
 void InstallEngineModules(wc::Engine& engine, wc::Window* window, const RunOptions& options);
-// Called once after the last frame, before the engine goes (screenshots and the like).
-void FinishEngineModules(wc::Engine& engine, const RunOptions& options);
+// Called once after the last frame, before the engine goes: writes the screenshot. False (the
+// reason reported) when something asked for could not be written.
+bool FinishEngineModules(wc::Engine& engine, const RunOptions& options);
 
 }  // namespace wildcat::app

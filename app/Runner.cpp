@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -66,10 +67,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 
 void AddCoreCommands(CommandTable& t) {
   auto noArgs = [](const std::vector<std::string>& a) { return a.empty() ? "" : std::string("takes no arguments"); };
-  t.Add("wait", {"wait SECONDS",
+  t.Add("wait", {"wait SECONDS", "let the game run that much game time",
                  [](const std::vector<std::string>& a) {
                    double s;
-                   if (a.size() != 1 || !ParseNumber(a[0], s) || s < 0) return std::string("needs one number of seconds, 0 or more");
+                   if (a.size() != 1) return std::string("needs one number of seconds, 0 or more");
+                   if (!ParseNumber(a[0], s) || s < 0) return Quoted(a[0]) + " is not a number of seconds, 0 or more";
                    return std::string();
                  },
                  [](const std::vector<std::string>& a) {
@@ -77,28 +79,76 @@ void AddCoreCommands(CommandTable& t) {
                    ParseNumber(a[0], s);
                    return Outcome::Wait(wc::Engine::Get().time().time + s);
                  }});
-  t.Add("save", {"save", noArgs, [](const std::vector<std::string>&) {
+  t.Add("save", {"save", "save the progress now (the run fails if the save does)", noArgs, [](const std::vector<std::string>&) {
                    std::string why;
                    if (!SaveProgressNow(&why)) return Outcome::Fail("save: " + why);
                    return Outcome::Done();
                  }});
-  t.Add("dump", {"dump FILE",
+  t.Add("dump", {"dump FILE", "write the state dump (as --dump-state does) now",
                  [](const std::vector<std::string>& a) { return a.size() == 1 ? std::string() : std::string("needs one file name"); },
                  [](const std::vector<std::string>& a) {
                    std::string err;
                    if (!WriteFileAtomically(a[0], BuildStateDump(), &err)) return Outcome::Fail("dump: " + err);
                    return Outcome::Done();
                  }});
-  t.Add("quit", {"quit", noArgs, [](const std::vector<std::string>&) { return Outcome::Quit(); }});
+  t.Add("quit", {"quit", "end the run", noArgs, [](const std::vector<std::string>&) { return Outcome::Quit(); }});
 }
 
 }  // namespace
 
-int Run(const RunOptions& o) {
+CommandTable AllCommands() {
   CommandTable commands;
   AddCoreCommands(commands);
   AddScenarioCommands(commands);
   AddDriveToCommand(commands);
+  return commands;
+}
+
+namespace {
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Empty when a window can be shown; else why not. Left alone, SDL falls back to drawing offscreen
+// where there is no display, and a windowed run would go on unseen until killed; so unless the
+// player picked SDL's video driver, only drivers that show something are allowed.
+constexpr const char* kNoDisplay = "no display; use --headless or a virtual display";
+
+std::string CheckDisplay() {
+  if (EnvSet("SDL_VIDEODRIVER")) return {};
+  std::string drivers;
+  if (EnvSet("DISPLAY")) drivers = "x11";
+  if (EnvSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (drivers.empty()) return kNoDisplay;
+  setenv("SDL_VIDEODRIVER", drivers.c_str(), 0);
+  return {};
+}
+
+// Waits out the rest of a frame of a windowed run. The deadline moves on by whole frames, so the
+// rate holds on average; after a stall it starts again from now rather than racing to catch up.
+class FramePacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  void Wait(int targetFrameRate) {
+    int fps = targetFrameRate > 0 ? targetFrameRate : kDefaultFrameRate;
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto now = Clock::now();
+    _next = _started && now - _next < period ? _next + period : now + period;
+    _started = true;
+    std::this_thread::sleep_until(_next);
+  }
+
+ private:
+  Clock::time_point _next;
+  bool _started = false;
+};
+
+}  // namespace
+
+int Run(const RunOptions& o) {
+  CommandTable commands = AllCommands();
 
   // Everything that can be checked is checked before the game starts.
   std::optional<ScriptRunner> script;
@@ -111,6 +161,27 @@ int Run(const RunOptions& o) {
     }
     script.emplace(o.script, std::move(*lines), commands);
   }
+  // The window comes before the store: a run that cannot show one leaves the save folder alone.
+  std::unique_ptr<wc::Window> window;
+  if (!o.headless) {
+    const bool driverPicked = EnvSet("SDL_VIDEODRIVER");
+    if (std::string why = CheckDisplay(); !why.empty()) {
+      std::fprintf(stderr, "wildcat: %s\n", why.c_str());
+      return 2;
+    }
+    window = std::make_unique<wc::Window>(wc::Window::Options{});
+    if (!window->Ok()) {
+      // A display that is named but does not answer is no display either; a display without the
+      // OpenGL the game needs is a failure of this machine.
+      bool noDisplay = !driverPicked && window->Error().starts_with("cannot start the video system");
+      if (noDisplay)
+        std::fprintf(stderr, "wildcat: %s (%s)\n", kNoDisplay, window->Error().c_str());
+      else
+        std::fprintf(stderr, "wildcat: %s (use --headless to run without a window)\n", window->Error().c_str());
+      return noDisplay ? 2 : 1;
+    }
+    wc::Screen::SetSize(window->Width(), window->Height());  // cameras and layout built at load see the real size
+  }
 
   wc::PrefsStore store(o.saveDir);
   if (!store.Ok()) {
@@ -121,16 +192,6 @@ int Run(const RunOptions& o) {
   wc::Analytics::OpenLog(o.saveDir / "analytics.jsonl");
   wc::Random::InitState(o.seed);
 
-  std::unique_ptr<wc::Window> window;
-  if (!o.headless) {
-    window = std::make_unique<wc::Window>(wc::Window::Options{});
-    if (!window->Ok()) {
-      std::fprintf(stderr, "wildcat: %s (use --headless to run without a window)\n", window->Error().c_str());
-      return 1;
-    }
-    wc::Screen::SetSize(window->Width(), window->Height());  // cameras and layout built at load see the real size
-  }
-
   int exitCode = 0;
   {
     wc::Engine engine({o.assetsDir});
@@ -140,6 +201,7 @@ int Run(const RunOptions& o) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    FramePacer pacer;
     for (;;) {
       if (script) {
         auto status = script->Step(engine.time().time);
@@ -171,14 +233,10 @@ int Run(const RunOptions& o) {
       engine.Tick(dt);
       if (window) {
         window->Present();
-        int fps = engine.time().targetFrameRate;
-        if (fps > 0) {
-          auto frameEnd = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-          std::this_thread::sleep_until(frameEnd);
-        }
+        pacer.Wait(engine.time().targetFrameRate);
       }
     }
-    FinishEngineModules(engine, o);
+    if (!FinishEngineModules(engine, o)) exitCode = exitCode ? exitCode : 1;
     if (!o.dumpState.empty()) {
       std::string err;
       if (!WriteFileAtomically(o.dumpState, BuildStateDump(), &err)) {
@@ -194,13 +252,19 @@ int Run(const RunOptions& o) {
 
 int RunPrefs(const std::filesystem::path& saveDir, const std::string& verb, const std::string& key,
              const std::optional<std::string>& value) {
-  wc::PrefsStore store(saveDir);
+  // Reading opens the store as it is: it never creates the folder or a database, never moves a
+  // damaged file aside and never changes a table.
+  wc::PrefsStore store(saveDir, verb == "get" ? wc::PrefsStore::Access::ReadOnly : wc::PrefsStore::Access::ReadWrite);
   if (!store.Ok()) {
     std::fprintf(stderr, "wildcat: %s\n", store.Error().c_str());
     return 1;
   }
   if (verb == "get") {
-    auto v = store.Get(key);
+    wc::PrefsValue v = store.Get(key);
+    if (v.failed()) {
+      std::fprintf(stderr, "wildcat: %s\n", v.error().c_str());
+      return 1;
+    }
     if (!v) {
       std::fprintf(stderr, "wildcat: no value under \"%s\" in %s\n", key.c_str(), store.File().c_str());
       return 1;
@@ -209,9 +273,18 @@ int RunPrefs(const std::filesystem::path& saveDir, const std::string& verb, cons
     std::fputc('\n', stdout);
     return 0;
   }
-  if (verb == "set") return store.Set(key, value.value_or("")) ? 0 : 1;
+  if (verb == "set") {
+    if (store.Set(key, value.value_or(""))) return 0;
+    std::fprintf(stderr, "wildcat: %s\n", store.Error().c_str());
+    return 1;
+  }
   if (verb == "delete") {
-    if (!store.Delete(key)) {
+    bool existed = false;
+    if (!store.Delete(key, &existed)) {
+      std::fprintf(stderr, "wildcat: %s\n", store.Error().c_str());
+      return 1;
+    }
+    if (!existed) {
       std::fprintf(stderr, "wildcat: no value under \"%s\" in %s\n", key.c_str(), store.File().c_str());
       return 1;
     }

@@ -1,6 +1,8 @@
 // Runs the game: windowed or headless, with an optional scenario script and state dump.
 #pragma once
 
+#include "app/Script.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,8 +23,16 @@ struct RunOptions {
   std::string screenshot;  // PNG of the last frame, written at exit
 };
 
-// Returns the process exit code: 0 for a normal end, 1 when the game or its script failed.
+// Returns the process exit code: 0 for a normal end, 1 when the game or its script failed, 2 when
+// the script is malformed or a windowed run has no display.
 int Run(const RunOptions& options);
+
+// Every scenario command a script may use.
+CommandTable AllCommands();
+
+// Frames a second of a windowed run while the game sets no target frame rate of its own: the
+// window may not wait for the display's refresh (no vsync), and a desktop should not spin.
+inline constexpr int kDefaultFrameRate = 60;
 
 // `wildcat prefs get|set|delete KEY [VALUE]`.
 int RunPrefs(const std::filesystem::path& saveDir, const std::string& verb, const std::string& key,

@@ -1,10 +1,14 @@
 #include "app/ScenarioCommands.h"
 
+#include "app/GoodsCommands.h"
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiModule.h"
 #include "game/Infrastructure/Services/AllServices.h"
+#include "engine/scene/Tweens.h"
+#include "game/Infrastructure/GameBootstrapper.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/Services/Input/CustomJoystick.h"
 
@@ -20,7 +24,7 @@ namespace {
 // through the input module's queue like any finger:
 //   stick X Y                      hold the car joystick deflected by (X, Y), each in -1..1 (y up),
 //                                  until `release`; a second `stick` moves the same finger
-//   release                        lift the stick's finger
+//   release                        lift the stick's finger; the next command runs once it is up
 //   tap OBJECT                     press at a UI object's centre, lift it the next frame
 //   drag OBJECT DX DY SECONDS      press at its centre, move by (DX, DY) reference pixels (y up)
 //                                  over SECONDS of game time, lift it the frame after
@@ -35,7 +39,7 @@ std::string CheckNumbers(const Args& a, size_t count, const char* what) {
   if (a.size() != count) return fmt::format("needs {}, found {} argument{}", what, a.size(), a.size() == 1 ? "" : "s");
   for (size_t i = 0; i < a.size(); ++i) {
     double v;
-    if (!ParseNumber(a[i], v)) return fmt::format("\"{}\" is not a number", a[i]);
+    if (!ParseNumber(a[i], v)) return fmt::format("{} is not a number", Quoted(a[i]));
   }
   return {};
 }
@@ -59,8 +63,8 @@ std::optional<Target> FindTarget(const std::string& command, const std::string& 
   auto& engine = wc::Engine::Get();
   wc::GameObject* g = engine.FindObjectByName(name, false);
   if (!g) {
-    *why = engine.FindObjectByName(name, true) ? fmt::format("{}: \"{}\" is inactive", command, name)
-                                               : fmt::format("{}: no object named \"{}\" in the scene", command, name);
+    *why = engine.FindObjectByName(name, true) ? fmt::format("{}: {} is inactive", command, Quoted(name))
+                                               : fmt::format("{}: no object named {} in the scene", command, Quoted(name));
     return std::nullopt;
   }
   auto geo = wc::ComputeUiGeometry(*g);
@@ -123,73 +127,158 @@ Outcome DragStep(const std::shared_ptr<Drag>& d) {
   });
 }
 
+// The game flow's bootstrapper, found once (it outlives every scene load).
+wc::Ref<GameBootstrapper> g_bootstrapper;
+
+GameBootstrapper* Bootstrapper() {
+  if (!g_bootstrapper || !g_bootstrapper->GetGame()) {
+    // Before the game starts there may be a second copy of the first scene's bootstrapper; the
+    // one that made the game is the one to watch.
+    for (auto* b : wc::FindObjectsOfType<GameBootstrapper>())
+      if (!g_bootstrapper || b->GetGame()) g_bootstrapper = wc::Ref<GameBootstrapper>(b);
+  }
+  return g_bootstrapper.get();
+}
+
+bool AnythingTweening(const wc::Transform& t) {
+  if (wc::Tweens::IsTweening(t)) return true;
+  for (auto& child : t.gameObject().Children())
+    if (AnythingTweening(child->transform())) return true;
+  return false;
+}
+
+// Empty when the level runs (or there is no game flow in this run); else what the game is doing.
+std::string LevelNotRunning() {
+  GameBootstrapper* boot = Bootstrapper();
+  if (!boot) return {};
+  Game* game = boot->GetGame();
+  if (!game || !game->StateMachine) return "the game has not started yet";
+  GameStateMachine& machine = *game->StateMachine;
+  IExitableState* state = machine.ActiveState();
+  if (state != machine.GetState<GameLoopState>()) {
+    if (state == machine.GetState<LoadLevelState>()) return "the game is still loading the level";
+    if (state == machine.GetState<LoadProgressState>()) return "the game is still loading the progress";
+    return "the game is still starting";
+  }
+  if (LoadingCurtain* curtain = boot->Curtain().get();
+      curtain && (curtain->IsShown() || AnythingTweening(curtain->transform())))
+    return "the loading curtain still covers the screen";
+  return {};
+}
+
+Outcome WaitForLevel(const std::string& command, double deadline, const std::function<Outcome()>& then) {
+  std::string what = LevelNotRunning();
+  if (what.empty()) return then();
+  if (wc::Engine::Get().time().time > deadline)
+    return Outcome::Fail(fmt::format("{}: the level did not come within {:g} s of game time: {}", command,
+                                     kLevelWaitSeconds, what));
+  return AfterAFrame([command, deadline, then]() { return WaitForLevel(command, deadline, then); });
+}
+
+}  // namespace
+
+Outcome WhenLevelRuns(const std::string& command, std::function<Outcome()> then) {
+  return WaitForLevel(command, wc::Engine::Get().time().time + kLevelWaitSeconds, then);
+}
+
+namespace {
+
+Outcome RunStick(const Args& a) {
+  Outcome fail;
+  auto* input = Input("stick", &fail);
+  if (!input) return fail;
+  auto* stick = wc::FindObjectOfType<CustomJoystick>();
+  if (!stick) return Outcome::Fail("stick: no active CustomJoystick (the car joystick) in the scene");
+  wc::Vec2 to = stick->ScreenPointFor({float(Number(a[0])), float(Number(a[1]))});
+  if (g_stickHeld && input->IsPointerQueuedOrHeld(kStickFinger)) {
+    input->InjectPointerMove(kStickFinger, to);
+    return Outcome::Done();
+  }
+  wc::Vec2 centre = stick->ScreenCenter();
+  input->InjectPointerDown(kStickFinger, centre);
+  input->InjectPointerMove(kStickFinger, to);
+  g_stickHeld = true;
+  wc::Ref<CustomJoystick> ref(stick);
+  return AfterAFrame([ref, centre]() {
+    if (ref && ref->IsHeld() && ref->ActivePointer() == kStickFinger) return Outcome::Done();
+    wc::GameObject* hit = wc::UiModule::Current() ? wc::UiModule::Current()->Raycast(centre) : nullptr;
+    return Outcome::Fail(fmt::format("stick: the press at the stick's centre ({:.0f}, {:.0f}) did not reach it; it landed on {}",
+                                     centre.x, centre.y, Describe(hit)));
+  });
+}
+
+Outcome RunRelease() {
+  Outcome fail;
+  auto* input = Input("release", &fail);
+  if (!input) return fail;
+  if (!g_stickHeld || !input->IsPointerQueuedOrHeld(kStickFinger))
+    return Outcome::Fail("release: the stick is not held (hold it with \"stick X Y\" first)");
+  const wc::Pointer* p = input->FindPointer(kStickFinger);
+  input->InjectPointerUp(kStickFinger, p ? p->position : wc::Vec2{0});
+  g_stickHeld = false;
+  // As drive-to does: the stick has let go before the next command runs.
+  return AfterAFrame([]() { return Outcome::Done(); });
+}
+
+Outcome RunTap(const Args& a) {
+  Outcome fail;
+  auto* input = Input("tap", &fail);
+  if (!input) return fail;
+  std::string why;
+  auto target = FindTarget("tap", a[0], &why);
+  if (!target) return Outcome::Fail(why);
+  WarnIfCovered("tap", *target);
+  wc::Vec2 at = target->centre;
+  input->InjectPointerDown(kTapFinger, at);
+  return AfterAFrame([at]() {
+    if (auto* in = wc::InputModule::Current()) in->InjectPointerUp(kTapFinger, at);
+    return Outcome::Done();
+  });
+}
+
+Outcome RunDrag(const Args& a) {
+  Outcome fail;
+  auto* input = Input("drag", &fail);
+  if (!input) return fail;
+  std::string why;
+  auto target = FindTarget("drag", a[0], &why);
+  if (!target) return Outcome::Fail(why);
+  WarnIfCovered("drag", *target);
+  auto d = std::make_shared<Drag>();
+  d->from = target->centre;
+  // Reference pixels are y up; window pixels y down.
+  d->by = wc::Vec2(float(Number(a[1])), -float(Number(a[2]))) * target->scale;
+  d->start = wc::Engine::Get().time().time;
+  d->seconds = Number(a[3]);
+  input->InjectPointerDown(kTapFinger, d->from);
+  // The first move comes a frame after the press, as a finger's would.
+  return AfterAFrame([d]() { return DragStep(d); });
+}
+
+// A command that drives the game runs once the level does.
+std::function<Outcome(const Args&)> InLevel(const char* command, Outcome (*run)(const Args&)) {
+  return [command, run](const Args& a) { return WhenLevelRuns(command, [run, a]() { return run(a); }); };
+}
+
+std::string NoArgs(const Args& a) { return a.empty() ? std::string() : std::string("takes no arguments"); }
+
 }  // namespace
 
 void AddScenarioCommands(CommandTable& table) {
-  table.Add("stick", {"stick X Y",
+  AddGoodsCommands(table);
+  table.Add("stick", {"stick X Y", "hold the car joystick deflected by (X, Y), each -1..1, y up, until release",
                       [](const Args& a) {
                         if (auto e = CheckNumbers(a, 2, "two numbers, X and Y"); !e.empty()) return e;
                         for (auto& s : a)
-                          if (std::abs(Number(s)) > 1) return fmt::format("{} is outside -1..1", s);
+                          if (std::abs(Number(s)) > 1) return fmt::format("{} is outside -1..1", Quoted(s));
                         return std::string();
                       },
-                      [](const Args& a) {
-                        Outcome fail;
-                        auto* input = Input("stick", &fail);
-                        if (!input) return fail;
-                        auto* stick = wc::FindObjectOfType<CustomJoystick>();
-                        if (!stick) return Outcome::Fail("stick: no active CustomJoystick (the car joystick) in the scene");
-                        wc::Vec2 to = stick->ScreenPointFor({float(Number(a[0])), float(Number(a[1]))});
-                        if (g_stickHeld && input->IsPointerQueuedOrHeld(kStickFinger)) {
-                          input->InjectPointerMove(kStickFinger, to);
-                          return Outcome::Done();
-                        }
-                        wc::Vec2 centre = stick->ScreenCenter();
-                        input->InjectPointerDown(kStickFinger, centre);
-                        input->InjectPointerMove(kStickFinger, to);
-                        g_stickHeld = true;
-                        wc::Ref<CustomJoystick> ref(stick);
-                        return AfterAFrame([ref, centre]() {
-                          if (ref && ref->IsHeld() && ref->ActivePointer() == kStickFinger) return Outcome::Done();
-                          wc::GameObject* hit = wc::UiModule::Current() ? wc::UiModule::Current()->Raycast(centre) : nullptr;
-                          return Outcome::Fail(fmt::format("stick: the press at the stick's centre ({:.0f}, {:.0f}) did not "
-                                                           "reach it; it landed on {}",
-                                                           centre.x, centre.y, Describe(hit)));
-                        });
-                      }});
-
-  table.Add("release", {"release", [](const Args& a) { return a.empty() ? std::string() : std::string("takes no arguments"); },
-                        [](const Args&) {
-                          Outcome fail;
-                          auto* input = Input("release", &fail);
-                          if (!input) return fail;
-                          if (!g_stickHeld || !input->IsPointerQueuedOrHeld(kStickFinger))
-                            return Outcome::Fail("release: the stick is not held (hold it with \"stick X Y\" first)");
-                          const wc::Pointer* p = input->FindPointer(kStickFinger);
-                          input->InjectPointerUp(kStickFinger, p ? p->position : wc::Vec2{0});
-                          g_stickHeld = false;
-                          return Outcome::Done();
-                        }});
-
-  table.Add("tap", {"tap OBJECT",
+                      InLevel("stick", RunStick)});
+  table.Add("release", {"release", "lift the finger that stick holds", NoArgs, [](const Args&) { return RunRelease(); }});
+  table.Add("tap", {"tap OBJECT", "press a UI object (by name) at its centre and lift the next frame",
                     [](const Args& a) { return a.size() == 1 ? std::string() : std::string("needs one object name"); },
-                    [](const Args& a) {
-                      Outcome fail;
-                      auto* input = Input("tap", &fail);
-                      if (!input) return fail;
-                      std::string why;
-                      auto target = FindTarget("tap", a[0], &why);
-                      if (!target) return Outcome::Fail(why);
-                      WarnIfCovered("tap", *target);
-                      wc::Vec2 at = target->centre;
-                      input->InjectPointerDown(kTapFinger, at);
-                      return AfterAFrame([at]() {
-                        if (auto* in = wc::InputModule::Current()) in->InjectPointerUp(kTapFinger, at);
-                        return Outcome::Done();
-                      });
-                    }});
-
-  table.Add("drag", {"drag OBJECT DX DY SECONDS",
+                    InLevel("tap", RunTap)});
+  table.Add("drag", {"drag OBJECT DX DY SECONDS", "press a UI object, move by (DX, DY) reference pixels over SECONDS, lift",
                      [](const Args& a) {
                        if (a.size() != 4) return fmt::format("needs an object name and three numbers, found {} argument{}",
                                                              a.size(), a.size() == 1 ? "" : "s");
@@ -197,24 +286,7 @@ void AddScenarioCommands(CommandTable& table) {
                        if (Number(a[3]) < 0) return std::string("SECONDS must be 0 or more");
                        return std::string();
                      },
-                     [](const Args& a) {
-                       Outcome fail;
-                       auto* input = Input("drag", &fail);
-                       if (!input) return fail;
-                       std::string why;
-                       auto target = FindTarget("drag", a[0], &why);
-                       if (!target) return Outcome::Fail(why);
-                       WarnIfCovered("drag", *target);
-                       auto d = std::make_shared<Drag>();
-                       d->from = target->centre;
-                       // Reference pixels are y up; window pixels y down.
-                       d->by = wc::Vec2(float(Number(a[1])), -float(Number(a[2]))) * target->scale;
-                       d->start = wc::Engine::Get().time().time;
-                       d->seconds = Number(a[3]);
-                       input->InjectPointerDown(kTapFinger, d->from);
-                       // The first move comes a frame after the press, as a finger's would.
-                       return AfterAFrame([d]() { return DragStep(d); });
-                     }});
+                     InLevel("drag", RunDrag)});
 }
 
 bool SaveProgressNow(std::string* why) {
@@ -229,8 +301,8 @@ bool SaveProgressNow(std::string* why) {
     *why = "no progress has been loaded yet";
     return false;
   }
-  save->SaveProgress();
-  return true;
+  // A script's save is a check: a save that did not reach the store fails the run with the reason.
+  return save->SaveProgress(why);
 }
 
 }  // namespace wildcat::app

@@ -1,5 +1,9 @@
 // Scenario scripts: one command a line, '#' starts a comment. A script is checked completely before
 // the game starts (a malformed line is named with its line number), then run between frames.
+// A script is a short text file: it may start with a UTF-8 byte-order mark, and one larger than
+// kMaxScriptBytes or with a line longer than kMaxLineBytes is refused before anything else is read
+// (so --script /dev/zero is an error, not a memory leak). Words from the script that a message
+// repeats go through Quoted, shortened and with control characters escaped.
 //
 //   wait SECONDS     let the game run that much game time
 //   save             save the progress through the save service
@@ -8,13 +12,18 @@
 // Input commands are registered by the input and scenario modules (see CommandTable).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wildcat::app {
+
+inline constexpr size_t kMaxScriptBytes = size_t(1) << 20;
+inline constexpr size_t kMaxLineBytes = 4096;
 
 struct ScriptLine {
   int line = 0;
@@ -36,7 +45,8 @@ struct Outcome {
 };
 
 struct CommandDef {
-  std::string usage;  // "wait SECONDS"
+  std::string usage;    // "wait SECONDS"
+  std::string summary;  // one line for --help: "let the game run that much game time"
   // Checks the arguments; returns an error message or empty.
   std::function<std::string(const std::vector<std::string>&)> check;
   std::function<Outcome(const std::vector<std::string>&)> run;
@@ -44,12 +54,15 @@ struct CommandDef {
 
 class CommandTable {
  public:
-  void Add(const std::string& name, CommandDef def) { _defs[name] = std::move(def); }
+  void Add(const std::string& name, CommandDef def);
   const CommandDef* Find(const std::string& name) const;
   std::string Names() const;
+  // Usage and summary of every command, one a line, in the order they were added (for --help).
+  std::string Help() const;
 
  private:
   std::map<std::string, CommandDef> _defs;
+  std::vector<std::string> _order;
 };
 
 // Parses and checks a script; on error returns nullopt and sets `error` ("FILE:LINE: ...").
@@ -75,7 +88,14 @@ class ScriptRunner {
   std::string _error;
 };
 
-// Number parsing shared by commands.
+// Number parsing shared by commands: a finite decimal number and nothing else.
 bool ParseNumber(const std::string& s, double& out);
+
+// Text from outside (a script word, a file name) as a message shows it: in double quotes, with
+// quotes, backslashes, control characters and bytes that are not UTF-8 escaped, and cut after
+// about `limit` bytes with "..." and the full length, so neither a terminal nor a log is flooded.
+std::string Quoted(std::string_view text, size_t limit = 48);
+// The same without the quotes and without cutting (file names at the front of messages).
+std::string Escaped(std::string_view text);
 
 }  // namespace wildcat::app

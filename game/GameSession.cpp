@@ -7,6 +7,7 @@
 #include "game/Infrastructure/Services/AllServices.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Engine.h"
+#include "game/Diagnostics/GoodsStateDump.h"
 #include "game/EnterLogic/EnterObserver.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/Player/Hero.h"
@@ -41,8 +42,11 @@ GameSession::GameSession(wc::Engine&) {
     };
     auto* body = hero->GetComponent<wc::Rigidbody>();
     return "{\"position\":" + vec(hero->transform().position()) +
-           ",\"velocity\":" + vec(body ? body->velocity() : wc::Vec3(0)) + "}";
+           ",\"velocity\":" + vec(body ? body->velocity() : wc::Vec3(0)) + ",\"load\":" + DumpHeroLoad(*hero) +
+           ",\"barrel\":" + DumpHeroBarrel(*hero) + "}";
   });
+  wc::StateDump::Register("mines", [] { return DumpMines(); });
+  wc::StateDump::Register("stations", [] { return DumpStations(); });
   wc::StateDump::Register("zones", [] {
     // Every hold-to-enter zone of the level, by its object path, with its state.
     std::string out = "{";
@@ -59,6 +63,8 @@ GameSession::GameSession(wc::Engine&) {
 GameSession::~GameSession() {
   wc::StateDump::Unregister("hero");
   wc::StateDump::Unregister("zones");
+  wc::StateDump::Unregister("mines");
+  wc::StateDump::Unregister("stations");
   wc::StateDump::Unregister("progress");
   wc::StateDump::Unregister("haptics");
 }

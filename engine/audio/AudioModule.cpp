@@ -6,9 +6,11 @@
 #include "engine/data/StateDump.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace wc {
 
@@ -23,6 +25,35 @@ void Callback(void* user, Uint8* stream, int len) {
   static_cast<audio::Mixer*>(user)->Render(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
 }
 
+// Where there is no sound card, alsa-lib prints a screenful of its own configuration errors
+// while SDL probes it, ahead of the one note that says what it means. SDL loads alsa-lib itself
+// and has no way to quiet it, but alsa-lib's error handler is process-wide: while this object
+// lives, alsa-lib reports to a handler that drops them (SDL's own error text still says why the
+// device did not open). Without alsa-lib on the machine this does nothing.
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+ public:
+  QuietAlsa() {
+    _lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!_lib) return;
+    if (void* f = dlsym(_lib, "snd_lib_error_set_handler")) _setHandler = reinterpret_cast<SetHandler>(f);
+    if (_setHandler) _setHandler(&DropAlsaMessage);
+  }
+  ~QuietAlsa() {
+    if (_setHandler) _setHandler(nullptr);  // alsa-lib's own handler again, for a device that did open
+    if (_lib) dlclose(_lib);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  void* _lib = nullptr;
+  SetHandler _setHandler = nullptr;
+};
+
 }  // namespace
 
 AudioModule* AudioModule::Current() {
@@ -35,6 +66,8 @@ AudioModule::AudioModule(Options options) : _options(options) {
   for (auto& name : AudioClip::BuiltInNames()) AudioClip::Find(name);
   _options.sampleRate = std::clamp(_options.sampleRate, 8000, 192000);
   _options.bufferFrames = std::clamp(_options.bufferFrames, 64, 8192);
+  std::optional<QuietAlsa> quiet;
+  if (_options.openDevice) quiet.emplace();
   if (!_options.openDevice) {
     _description = "no device (silent)";
   } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -58,6 +91,7 @@ AudioModule::AudioModule(Options options) : _options(options) {
       _description = fmt::format("{} at {} Hz, {} frames a buffer", SDL_GetCurrentAudioDriver(), have.freq, have.samples);
     }
   }
+  quiet.reset();
   if (!_mixer || !_device) _mixer = std::make_unique<audio::Mixer>(_options.sampleRate);
   if (_options.openDevice && !_device) ReportNote("audio.no_device", "{}; the game runs silently", _description);
   if (_device) SDL_PauseAudioDevice(_device, 0);

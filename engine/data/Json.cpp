@@ -244,6 +244,7 @@ class ReadVisitor : public FieldVisitor {
     auto it = _obj.find(key);
     if (it == _obj.end()) {
       if (!optional && !_ctx.lenientMissing) _ctx.Error(fieldPath, "missing (the field is required)");
+      else if (!optional && _ctx.keyNotes) _ctx.keyNotes->push_back({JsonKeyNote::Kind::Missing, fieldPath});
       return;
     }
     ReadFieldJson(*it, ref, _ctx, fieldPath);
@@ -267,12 +268,14 @@ void ReadFieldsJson(const Json& obj, FieldRef record, JsonReadContext& ctx, cons
   }
   ReadVisitor v(obj, ctx, fieldPath);
   static_cast<const RecordOps*>(record.ops)->visit(record.ptr, v);
-  if (!ctx.reportUnknown) return;
+  if (!ctx.reportUnknown && !ctx.keyNotes) return;
   for (auto it = obj.begin(); it != obj.end(); ++it) {
-    bool skip = it.key().rfind("//", 0) == 0;  // comments
+    bool skip = ctx.reportUnknown && it.key().rfind("//", 0) == 0;  // comments of data files
     for (auto k : skipKeys) skip |= (k == it.key());
     if (skip || v.Seen().count(it.key())) continue;
-    ctx.Error(fieldPath.empty() ? it.key() : fieldPath + "." + it.key(), "no such field (a typo?)");
+    std::string path = fieldPath.empty() ? it.key() : fieldPath + "." + it.key();
+    if (ctx.reportUnknown) ctx.Error(path, "no such field (a typo?)");
+    else ctx.keyNotes->push_back({JsonKeyNote::Kind::Unknown, std::move(path)});
   }
 }
 
@@ -475,7 +478,7 @@ void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std:
   }
 }
 
-bool ReadJson(std::string_view text, FieldRef root, std::string* error) {
+bool ReadJson(std::string_view text, FieldRef root, std::string* error, std::vector<JsonKeyNote>* keyNotes) {
   Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
     if (error) *error = "not valid JSON";
@@ -484,6 +487,7 @@ bool ReadJson(std::string_view text, FieldRef root, std::string* error) {
   JsonReadContext ctx;
   ctx.lenientMissing = true;
   ctx.reportUnknown = false;
+  ctx.keyNotes = keyNotes;
   ReadFieldJson(j, root, ctx, "");
   if (!ctx.errors.empty()) {
     if (error) *error = ctx.errors.front();

@@ -9,19 +9,29 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wc {
 
+// A key of the text that no field declares, or a required field the text lacks: reported through
+// `keyNotes` by readers that must not pass over them (stored records that would otherwise lose a
+// value to a typo).
+struct JsonKeyNote {
+  enum class Kind { Unknown, Missing } kind;
+  std::string path;  // "CashData.CashCounT", "InventoryData.Items[0].Weight"
+};
+
 std::string WriteJson(FieldRef root);
-bool ReadJson(std::string_view text, FieldRef root, std::string* error);
+bool ReadJson(std::string_view text, FieldRef root, std::string* error, std::vector<JsonKeyNote>* keyNotes = nullptr);
 
 template <class T>
 std::string ToJson(T& record) {
   return WriteJson(MakeFieldRef(record));
 }
 template <class T>
-bool FromJson(std::string_view text, T& record, std::string* error = nullptr) {
-  return ReadJson(text, MakeFieldRef(record), error);
+bool FromJson(std::string_view text, T& record, std::string* error = nullptr,
+              std::vector<JsonKeyNote>* keyNotes = nullptr) {
+  return ReadJson(text, MakeFieldRef(record), error, keyNotes);
 }
 
 // Appends `s` as a quoted JSON string with the required escapes.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/data/Field.h"
+#include "engine/data/Json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,8 @@ struct JsonReadContext {
   std::function<Object*(std::string_view id)> resolveLocal;
   bool lenientMissing = false;  // records: a missing key keeps its default
   bool reportUnknown = true;    // data files: a key no field declares is an error (a typo)
+  // Records: when set, keys the text lacks or no field declares are listed here (not errors).
+  std::vector<JsonKeyNote>* keyNotes = nullptr;
   std::vector<std::string> errors;
   void Error(std::string_view fieldPath, std::string_view what);
 };

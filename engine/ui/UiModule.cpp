@@ -418,9 +418,11 @@ void UiModule::BeginFrame() {
 }
 
 void UiModule::RoutePointer(const PointerEvent& e) {
-  if (!_layoutFresh) UpdateLayout();
+  // Only a press is hit-tested (and a release, for its click, below): a move goes to whoever got
+  // the press, so a steering finger's frames lay out once, for drawing.
   switch (e.phase) {
     case PointerPhase::Down: {
+      if (!_layoutFresh) UpdateLayout();
       if (Press* old = FindPress(e.id)) old->released = true;
       Press p;
       p.id = e.id;

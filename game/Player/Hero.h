@@ -9,6 +9,8 @@
 
 namespace wildcat {
 
+class HeroSucker;
+class ItemsGiver;
 class MovementController;
 
 class Hero : public wc::Component, public ISavedProgressReader {
@@ -16,11 +18,15 @@ class Hero : public wc::Component, public ISavedProgressReader {
   void Construct(std::shared_ptr<UpgradesConfig> upgradesConfig);
   void LoadProgress(PlayerProgress& progress) override;
   MovementController* GetMovementController() const;
+  HeroSucker* GetHeroSucker() const;
+  ItemsGiver* GetItemsGiver() const;
 
   void VisitFields(wc::FieldVisitor& v) override;
 
  private:
   wc::Ref<MovementController> _movementController;
+  wc::Ref<HeroSucker> _heroSucker;
+  wc::Ref<ItemsGiver> _itemsGiver;
   std::shared_ptr<UpgradesConfig> _upgradesConfig;
 };
 

@@ -1,17 +1,13 @@
-// Upgrade points and their level-wide observer.
+// An upgrade point: a zone that opens the upgrade window on its category.
 #pragma once
 
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/EnterLogic/EnterObserver.h"
 
-#include <vector>
-
 namespace wildcat {
 
 WC_ENUM(UpgradeType, Drill, Hero, FuelStation)
-
-
 
 class UpgradePoint : public wc::Component {
  public:
@@ -26,17 +22,6 @@ class UpgradePoint : public wc::Component {
  private:
   wildcat::UpgradeType _upgradeType = wildcat::UpgradeType::Drill;
   wc::Ref<EnterObserver> _enterObserver;
-};
-
-class UpgradesPointsEntersObserver : public wc::Component {
- public:
-  void Construct(const std::vector<UpgradePoint*>& upgradePoints);
-  wc::Event<wildcat::UpgradeType> HeroEnteredToUpgradePoint, HeroExitedToUpgradePoint;
-  size_t PointCount() const { return _upgradePoints.size(); }
-
- private:
-  std::vector<wc::Ref<UpgradePoint>> _upgradePoints;
-  wc::SubscriptionSet _subscriptions;
 };
 
 }  // namespace wildcat

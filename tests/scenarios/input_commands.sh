@@ -16,7 +16,7 @@ expect_parse_error() {
 }
 expect_parse_error "stick 1" "needs two numbers"
 expect_parse_error "stick 0.5 sideways" "\"sideways\" is not a number"
-expect_parse_error "stick 1.5 0" "1.5 is outside -1..1"
+expect_parse_error "stick 1.5 0" "\"1.5\" is outside -1..1"
 expect_parse_error "release now" "takes no arguments"
 expect_parse_error "tap" "needs one object name"
 expect_parse_error "tap Play Button" "needs one object name"

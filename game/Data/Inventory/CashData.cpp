@@ -3,14 +3,17 @@
 #include "engine/platform/Analytics.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace wildcat {
 
-void CashData::AddCash(int count) {
+void CashData::AddCash(int count, std::string_view reason) {
   if (count < 0) count = 0;
-  CashCount += count;
+  // A balance at the top of its range stays there instead of wrapping to a negative one.
+  CashCount = int32_t(std::min<int64_t>(int64_t(CashCount) + count, std::numeric_limits<int32_t>::max()));
   wc::Analytics::ResourceFlow(wc::Analytics::FlowType::Source, "soft", float(count), float(CashCount), "collect", "0",
-                              "progression");
+                              reason);
   Increased.Invoke(count);
 }
 

@@ -4,6 +4,8 @@
 #include "engine/core/Event.h"
 #include "engine/data/Field.h"
 
+#include <string_view>
+
 namespace wildcat {
 
 struct CashData {
@@ -12,7 +14,9 @@ struct CashData {
   wc::Event<int> Increased;
   wc::Event<int> Decreased;
 
-  void AddCash(int count);
+  // `reason` is the analytics line's reason: "progression" for everything the game pays out; a
+  // test aid that adds cash says so there.
+  void AddCash(int count, std::string_view reason = "progression");
   // Takes up to `count` (never below zero) and returns what was taken.
   int TakeCash(int count);
 

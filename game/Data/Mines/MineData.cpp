@@ -1,6 +1,24 @@
 #include "game/Data/Mines/MineData.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace wildcat {
+
+float FuelData::PercentNormalizeValue() const {
+  if (!(MaxFuelCount > 0)) return 0;
+  float v = CurrentFuelCount / MaxFuelCount;
+  return std::isfinite(v) ? v : 0;
+}
+
+int FuelData::PercentValue() const {
+  if (!(MaxFuelCount > 0)) return 0;
+  // In double and multiplied first: 53 / 100 * 100 in float is 52.99999, which truncates to 52.
+  // The small allowance covers amounts that float cannot hold exactly (0.7 of 1 is 0.69999999).
+  double p = double(CurrentFuelCount) * 100.0 / double(MaxFuelCount);
+  if (!std::isfinite(p)) return 0;
+  return int(std::clamp(std::trunc(p + 1e-4), -1e9, 1e9));
+}
 
 void FuelData::SetCurrentFuelCount(float value) {
   CurrentFuelCount = Clamp(value);

@@ -22,8 +22,10 @@ struct FuelData {
   FuelData(wildcat::MineType mineType, float currentFuelCount, float maxFuelCount)
       : MineType(mineType), CurrentFuelCount(currentFuelCount), MaxFuelCount(maxFuelCount) {}
 
-  float PercentNormalizeValue() const { return CurrentFuelCount / MaxFuelCount; }
-  int PercentValue() const { return int(CurrentFuelCount / MaxFuelCount * 100.0f); }
+  // Both read 0 for a tank without capacity.
+  float PercentNormalizeValue() const;
+  // Whole percent, truncated toward zero (53 of 100 is 53, 33.9 of 100 is 33).
+  int PercentValue() const;
   void SetCurrentFuelCount(float value);
   void SetMaxFuelValue(float value);
   void DecreaseFuel(float value);

@@ -11,11 +11,15 @@
 #include "game/Infrastructure/CameraLogic/RootCamera.h"
 #include "game/MiningLogic/MiningSystem.h"
 #include "game/MinesLogic/Mine.h"
+#include "game/MinesLogic/MinesEntersObserver.h"
+#include "game/MinesLogic/MinesExitsObserver.h"
+#include "game/MinesLogic/MinesOilDepositsObserver.h"
 #include "game/Player/Hero.h"
 #include "game/TagsLogic/Tags.h"
 #include "game/Tutorial/TutorialHandler.h"
 #include "game/UI/HUD/HeadUpDisplay.h"
 #include "game/UpgradeLogic/UpgradePoint.h"
+#include "game/UpgradeLogic/UpgradesPointsEntersObserver.h"
 #include "game/WorkersLogic/WorkersSystem.h"
 
 namespace wildcat {

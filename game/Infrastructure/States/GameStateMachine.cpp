@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
-#include "game/Data/ProgressRepair.h"
 #include "game/Infrastructure/AssetManagement/AssetProvider.h"
 #include "game/Infrastructure/GameFactoryLogic/GameFactory.h"
 #include "game/Infrastructure/SceneLoader.h"
@@ -19,10 +18,14 @@
 #include "game/FuelStationLogic/FuelStation.h"
 #include "game/MiningLogic/MiningSystem.h"
 #include "game/MinesLogic/Mine.h"
+#include "game/MinesLogic/MinesEntersObserver.h"
+#include "game/MinesLogic/MinesExitsObserver.h"
+#include "game/MinesLogic/MinesOilDepositsObserver.h"
 #include "game/Player/Hero.h"
 #include "game/TagsLogic/Tags.h"
 #include "game/UI/HUD/HeadUpDisplay.h"
 #include "game/UpgradeLogic/UpgradePoint.h"
+#include "game/UpgradeLogic/UpgradesPointsEntersObserver.h"
 #include "game/WorkersLogic/WorkersSystem.h"
 
 namespace wildcat {
@@ -73,7 +76,8 @@ void BootstrapState::RegisterServices(std::shared_ptr<AssetConfig> assetConfig, 
       _services.Single<IObjectsPoolService>(), _services.Single<IStoragesDataKeeperService>(),
       _services.Single<IInputService>(), _services.Single<IPauseHandlerService>(), _upgradeConfig));
   _services.RegisterSingle<ISaveLoadService>(std::make_shared<SaveLoadService>(
-      _services.Single<IPersistentProgressService>(), _services.Single<IGameFactory>()));
+      _services.Single<IPersistentProgressService>(), _services.Single<IGameFactory>(), _upgradeConfig,
+      _services.Single<IStaticDataService>(), LoadProgressState::InitialLevel));
 }
 
 void BootstrapState::Enter() {
@@ -90,21 +94,10 @@ LoadProgressState::LoadProgressState(GameStateMachine* gameStateMachine, std::sh
       _saveLoadService(saveLoadService) {}
 
 void LoadProgressState::Enter() {
+  // Stored text is checked and repaired by the save/load service; nothing stored (or nothing
+  // readable) means a new game.
   std::shared_ptr<PlayerProgress> progress = _saveLoadService->LoadProgress();
-  if (!progress) {
-    progress = std::make_shared<PlayerProgress>(InitialLevel, *_upgradesConfig);
-  } else {
-    auto levelExists = [](const std::string& name) {
-      return name != BootstrapState::Initial && wc::Resources::Current().SceneExists(name);
-    };
-    auto repairs = RepairProgress(*progress, *_upgradesConfig, levelExists, InitialLevel);
-    if (!repairs.empty()) {
-      if (auto* s = dynamic_cast<SaveLoadService*>(_saveLoadService)) s->BackUpStoredProgress();
-      for (auto& r : repairs) wc::ReportNote("save.repaired", "stored progress: {}", r);
-      wc::ReportNote("save.repaired", "the stored progress was repaired; the text as it was is kept under \"{}\"",
-                     SaveLoadService::BeforeRepairKey);
-    }
-  }
+  if (!progress) progress = std::make_shared<PlayerProgress>(InitialLevel, *_upgradesConfig);
   _progressService->SetProgress(progress);
   _gameStateMachine->Enter<LoadLevelState, std::string>(progress->LevelData.CurrentLevel);
 }

@@ -5,6 +5,9 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
+#include "game/UI/HUD/ChangeLocation/ChangeLocationPanel.h"
+#include "game/UI/HUD/Control/ControlPanelUI.h"
+#include "game/UI/HUD/Transition/TransitionPanel.h"
 
 #include <memory>
 
@@ -14,33 +17,6 @@ class UpgradesPointsEntersObserver;
 class MinesOilDepositsObserver;
 class WorkersSystem;
 class MiningSystem;
-
-class ControlPanelUI : public wc::Component {
- public:
-  void SetMiningSystem(MiningSystem* miningSystem) { _miningSystem = miningSystem; }
-  wc::Event<> MiningSystemActivated, MiningSystemDeactivated, ExitedClicked;
-
- private:
-  wc::Ref<MiningSystem> _miningSystem;
-};
-
-class ChangeLocationPanel : public wc::Component {
- public:
-  void Construct(MinesOilDepositsObserver* observer);
-  wc::Event<> TransitionOnNextLocationStarted;
-
- private:
-  wc::Ref<MinesOilDepositsObserver> _minesOilDepositsObserver;
-};
-
-class TransitionPanel : public wc::Component {
- public:
-  void SetMiningSystem(MiningSystem* miningSystem) { _miningSystem = miningSystem; }
-  wc::Event<> TransitionReady;
-
- private:
-  wc::Ref<MiningSystem> _miningSystem;
-};
 
 class HeadUpDisplay : public wc::Component {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,43 @@ TEST(UiPointer, AHandlerDisabledMidPressHearsNoMoreOfIt) {
   rec.SetEnabled(true);
   ui.Up(0, kCentre);
   EXPECT_EQ(log, (std::vector<std::string>{"down:a:0"}));
+}
+
+// A held finger moves every frame while it steers; routing a move needs no hit test, so such a
+// frame lays the UI out once (for drawing), like a frame without input. Layouts are counted through
+// the camera source, which each layout asks once.
+TEST(UiPointer, MovesOfAHeldFingerCostNoExtraLayout) {
+  UiBench ui;
+  std::vector<std::string> log;
+  auto& canvas = ui.MakeCanvas();
+  auto& a = ui.MakeImage(canvas.gameObject(), "a", {0.5f, 0.5f}, {0, 0}, {200, 200});
+  a.gameObject().AddComponent<Recorder>(&log);
+  Vec2 pa = a.GetComponent<wc::RectTransform>()->ScreenCenter();
+  int layouts = 0;
+  ui.ui->SetCameraSource([&layouts]() -> const wc::IUiCamera* {
+    ++layouts;
+    return nullptr;
+  });
+  struct Case {
+    const char* what;
+    std::function<void()> frame;
+    int layouts;
+  };
+  const Case cases[] = {
+      {"a frame without input", [&] { ui.Frames(); }, 1},
+      {"a press (hit-tested against the UI as it is)", [&] { ui.Down(3, pa); }, 2},
+      {"a move of the held finger", [&] { ui.Move(3, pa + Vec2(6, 0)); }, 1},
+      {"three moves in one frame", [&] {
+         for (int i = 1; i <= 3; ++i) ui.input->InjectPointerMove(3, pa + Vec2(6.0f + float(i), 0));
+         ui.Frames();
+       }, 1},
+  };
+  for (auto& c : cases) {
+    int before = layouts;
+    c.frame();
+    EXPECT_EQ(layouts - before, c.layouts) << c.what;
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"down:a:3", "drag:a:3", "drag:a:3", "drag:a:3", "drag:a:3"}));
 }
 
 }  // namespace

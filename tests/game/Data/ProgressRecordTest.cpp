@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
 
 namespace wildcat {
 namespace {
@@ -37,8 +39,22 @@ TEST(FuelData, ClampsToItsRangeAndAlwaysRaisesTheEvent) {
     EXPECT_EQ(f.MaxFuelCount, c.expectMax) << c.name;
     EXPECT_EQ(raised, 1) << c.name;
   }
-  EXPECT_EQ(FuelData(MineType::Mine1, 33.9f, 100).PercentValue(), 33);
-  EXPECT_FLOAT_EQ(FuelData(MineType::Mine1, 25, 50).PercentNormalizeValue(), 0.5f);
+}
+
+TEST(FuelData, ShowsWholePercentsTruncatedAndZeroForATankWithoutCapacity) {
+  struct Case {
+    float current, max;
+    int percent;
+    float normalized;
+  } cases[] = {
+      {53, 100, 53, 0.53f}, {33.9f, 100, 33, 0.339f}, {0.7f, 1, 70, 0.7f}, {25, 50, 50, 0.5f},
+      {1, 3, 33, 1.0f / 3}, {100, 100, 100, 1}, {0, 100, 0, 0}, {0, 0, 0, 0}, {5, 0, 0, 0},
+  };
+  for (auto& c : cases) {
+    FuelData f(MineType::Mine1, c.current, c.max);
+    EXPECT_EQ(f.PercentValue(), c.percent) << c.current << " of " << c.max;
+    EXPECT_FLOAT_EQ(f.PercentNormalizeValue(), c.normalized) << c.current << " of " << c.max;
+  }
 }
 
 TEST(FuelsData, CreatesAFullEntryOnFirstRequestAndKeepsReferencesStable) {
@@ -90,35 +106,75 @@ TEST(WorkersData, BuySetsTheFlagBeforeRaising) {
   EXPECT_TRUE(seen);
 }
 
-TEST(InventoryData, CutsAddsToTheFreeCapacityAndKeepsEmptiedEntries) {
-  InventoryData inv;
-  inv.SetMaxValue(10);
-  inv.AddItem(Item(ItemType::Oil, 8, true));
-  inv.AddItem(Item(ItemType::Oil, 5, true));
-  EXPECT_EQ(inv.GetItemWeight(ItemType::Oil), 10);
-  EXPECT_TRUE(inv.IsFull());
+struct InventoryStep {
+  enum Op { Capacity, Add, Remove } op;
+  ItemType type = ItemType::Oil;
+  int amount = 0;
+  bool weighs = true;
+};
+InventoryStep Cap(int n) { return {InventoryStep::Capacity, ItemType::Oil, n}; }
+InventoryStep Add(ItemType t, int n, bool weighs = true) { return {InventoryStep::Add, t, n, weighs}; }
+InventoryStep Take(ItemType t, int n) { return {InventoryStep::Remove, t, n}; }
 
-  InventoryData gold;
-  gold.SetMaxValue(10);
-  gold.AddItem(Item(ItemType::RawGold, 6, true));
-  gold.AddItem(Item(ItemType::ProcessedGold, 9, false));
-  EXPECT_EQ(gold.GetCurrentWeight(), 6) << "a good without weight does not count";
-  EXPECT_EQ(gold.GetItemWeight(ItemType::ProcessedGold), 4) << "but its amount is cut to the free capacity";
+TEST(InventoryData, FollowsTheCapacityRulesAndNeverLosesWhatItHolds) {
+  using enum ItemType;
+  struct Case {
+    const char* name;
+    std::vector<InventoryStep> steps;
+    std::vector<Item> expectItems;
+    int expectWeight;
+  };
+  Case cases[] = {
+      {"an add is cut to the free capacity", {Cap(10), Add(Oil, 8), Add(Oil, 5)}, {{Oil, 10, true}}, 10},
+      {"a good without weight does not count, but is cut too",
+       {Cap(10), Add(RawGold, 6), Add(ProcessedGold, 9, false)},
+       {{RawGold, 6, true}, {ProcessedGold, 4, false}},
+       6},
+      {"goods without weight held past the capacity survive a removal",
+       {Cap(10), Add(ProcessedGold, 9, false), Add(ProcessedGold, 9, false), Take(ProcessedGold, 1)},
+       {{ProcessedGold, 17, false}},
+       0},
+      {"an add after the capacity shrank below what is held adds nothing and takes nothing",
+       {Cap(10), Add(Oil, 8), Cap(5), Add(Oil, 3), Add(RawGold, 2)},
+       {{Oil, 8, true}, {RawGold, 0, true}},
+       8},
+      {"removing more than is held leaves an empty entry", {Cap(10), Add(RawGold, 2), Take(RawGold, 3)}, {{RawGold, 0, true}}, 0},
+      {"adding to an entry keeps the flag it was first added with",
+       {Cap(10), Add(ProcessedGold, 2, false), Add(ProcessedGold, 3, true)},
+       {{ProcessedGold, 5, false}},
+       0},
+      {"kinds stay in the order they were first added", {Cap(10), Add(RawGold, 1), Add(Oil, 1), Add(RawGold, 1)},
+       {{RawGold, 2, true}, {Oil, 1, true}},
+       3},
+  };
+  for (auto& c : cases) {
+    InventoryData inv;
+    for (auto& s : c.steps) {
+      if (s.op == InventoryStep::Capacity) inv.SetMaxValue(s.amount);
+      else if (s.op == InventoryStep::Add) inv.AddItem(Item(s.type, s.amount, s.weighs));
+      else inv.RemoveItem(s.type, s.amount);
+    }
+    ASSERT_EQ(inv.Items.size(), c.expectItems.size()) << c.name;
+    for (size_t i = 0; i < inv.Items.size(); ++i) {
+      EXPECT_EQ(inv.Items[i].ItemType, c.expectItems[i].ItemType) << c.name;
+      EXPECT_EQ(inv.Items[i].Weight, c.expectItems[i].Weight) << c.name << ": " << wc::EnumName(inv.Items[i].ItemType);
+      EXPECT_EQ(inv.Items[i].IsThereWeight, c.expectItems[i].IsThereWeight) << c.name;
+    }
+    EXPECT_EQ(inv.GetCurrentWeight(), c.expectWeight) << c.name;
+  }
+}
 
+TEST(InventoryData, RaisesTheChangeBeforeTheDecreaseAndNothingForAKindNeverAdded) {
   InventoryData raw;
   raw.SetMaxValue(10);
   raw.AddItem(Item(ItemType::RawGold, 2, true));
-  int changed = 0;
-  std::vector<ItemType> decreased;
-  auto a = raw.CurrentCountChanged.Subscribe([&] { ++changed; });
-  auto b = raw.DecreasedItem.Subscribe([&](ItemType t) { decreased.push_back(t); });
+  std::vector<std::string> events;
+  auto a = raw.CurrentCountChanged.Subscribe([&] { events.push_back("changed"); });
+  auto b = raw.DecreasedItem.Subscribe([&](ItemType t) { events.push_back(std::string("decreased ") + wc::EnumName(t)); });
   raw.RemoveItem(ItemType::RawGold, 3);
-  EXPECT_EQ(raw.GetItemWeight(ItemType::RawGold), 0);
-  EXPECT_EQ(raw.Items.size(), 1u);
-  EXPECT_EQ(changed, 1);
-  EXPECT_EQ(decreased, std::vector<ItemType>{ItemType::RawGold});
+  EXPECT_EQ(events, (std::vector<std::string>{"changed", "decreased RawGold"}));
   raw.RemoveItem(ItemType::Oil, 1);
-  EXPECT_EQ(changed, 1) << "removing a kind never added raises nothing";
+  EXPECT_EQ(events.size(), 2u) << "removing a kind never added raises nothing";
 
   InventoryData empty;
   EXPECT_TRUE(empty.IsFull()) << "capacity 0 is full";
@@ -128,9 +184,16 @@ TEST(InventoryData, CutsAddsToTheFreeCapacityAndKeepsEmptiedEntries) {
   EXPECT_EQ(raised, 1) << "raised even when the value is unchanged";
 }
 
-TEST(CashData, NeverGoesNegativeAndReportsEveryMovement) {
-  std::vector<std::string> lines;
-  wc::Analytics::SetObserver([&](const std::string& l) { lines.push_back(l); });
+TEST(CashData, NeverGoesNegativeOrWrapsAndReportsEveryMovement) {
+  std::vector<nlohmann::json> lines;
+  wc::Analytics::SetObserver([&](const std::string& l) {
+    auto j = nlohmann::json::parse(l);
+    j.erase("time");
+    // Amounts are floats written in their shortest form; compare them as floats.
+    for (const char* k : {"amount", "final_amount"})
+      if (j.contains(k)) j[k] = double(float(j[k].get<double>()));
+    lines.push_back(j);
+  });
   CashData cash;
   std::vector<int> up, down;
   auto a = cash.Increased.Subscribe([&](int n) { up.push_back(n); });
@@ -140,15 +203,23 @@ TEST(CashData, NeverGoesNegativeAndReportsEveryMovement) {
   EXPECT_EQ(cash.CashCount, 0);
   cash.AddCash(-5);
   EXPECT_EQ(cash.CashCount, 0);
+  cash.CashCount = std::numeric_limits<int32_t>::max() - 5;
+  cash.AddCash(10);
+  EXPECT_EQ(cash.CashCount, std::numeric_limits<int32_t>::max()) << "a full balance stays full";
   wc::Analytics::SetObserver(nullptr);
-  EXPECT_EQ(up, (std::vector<int>{100, 0}));
+  EXPECT_EQ(up, (std::vector<int>{100, 0, 10}));
   EXPECT_EQ(down, (std::vector<int>{100}));
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NE(lines[1].find("\"flow_type\":\"sink\""), std::string::npos);
-  EXPECT_NE(lines[1].find("\"amount\":100"), std::string::npos);
-  EXPECT_NE(lines[1].find("\"final_amount\":0"), std::string::npos);
-  EXPECT_NE(lines[1].find("\"item_type\":\"upgrade\""), std::string::npos);
-  EXPECT_NE(lines[2].find("\"amount\":0"), std::string::npos);
+
+  auto flow = [](const char* type, double amount, double final, const char* item) {
+    return nlohmann::json{{"event", "resource_flow"}, {"flow_type", type},   {"currency", "soft"},
+                          {"amount", amount},         {"final_amount", final}, {"item_type", item},
+                          {"item_id", "0"},           {"reason", "progression"}};
+  };
+  std::vector<nlohmann::json> expected = {flow("source", 100, 100, "collect"), flow("sink", 100, 0, "upgrade"),
+                                          flow("source", 0, 0, "collect"),
+                                          flow("source", 10, double(float(std::numeric_limits<int32_t>::max())), "collect")};
+  ASSERT_EQ(lines.size(), expected.size());
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "movement " << i;
 }
 
 }  // namespace

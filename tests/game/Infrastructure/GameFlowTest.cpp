@@ -95,6 +95,13 @@ TEST_F(GameFlowTest, ReEnteringTheLevelStateReloadsTheSceneAndForgetsTheOldReade
   auto& marker = e.CreateObject("old level object");
   factory->ProgressReaders().emplace_back(&marker.AddComponent<Reader>());
   wc::Ref<wc::GameObject> old(marker);
+  struct PauseProbe : IPauseHandler {
+    int calls = 0;
+    void SetPause() override { ++calls; }
+    void Unpause() override { ++calls; }
+  } stalePauseHandler;
+  auto* pause = AllServices::Container().Single<IPauseHandlerService>();
+  pause->Register(&stalePauseHandler);
 
   AllServices::Container().Single<IGameStateMachine>()->Enter<LoadLevelState, std::string>("Level1");
   auto* image = Bootstrapper()->Curtain()->transform().Find("Image");
@@ -108,6 +115,10 @@ TEST_F(GameFlowTest, ReEnteringTheLevelStateReloadsTheSceneAndForgetsTheOldReade
   // The list was emptied before the load: it holds exactly the new level's readers.
   EXPECT_EQ(factory->ProgressReaders().size(), levelReaders);
   for (auto& r : factory->ProgressReaders()) EXPECT_TRUE(r);
+  // So was the pause registry: a handler of the old level is never called again.
+  pause->SetPause();
+  pause->Unpause();
+  EXPECT_EQ(stalePauseHandler.calls, 0);
 }
 
 TEST_F(GameFlowTest, TheLoopSurvivesManyFramesWithoutErrors) {

@@ -4,6 +4,8 @@
 #include "game/Infrastructure/GameBootstrapper.h"
 #include "game/Infrastructure/GameFactoryLogic/GameFactory.h"
 #include "game/MinesLogic/Mine.h"
+#include "game/MiningLogic/MiningSystem.h"
+#include "game/UI/HUD/HeadUpDisplay.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +22,29 @@ std::vector<std::string>& Order() {
   static std::vector<std::string> order;
   return order;
 }
+// Probes that saw the build at the wrong stage: the HUD already wired to the mining system while
+// objects were still being created, or not yet wired when the progress was handed out.
+std::vector<std::string>& Misplaced() {
+  static std::vector<std::string> misplaced;
+  return misplaced;
+}
+// The last build step connects the HUD to the mining system.
+bool BuildFinished() {
+  auto* hud = wc::FindObjectOfType<HeadUpDisplay>();
+  return hud && hud->ControlPanelUI() && hud->ControlPanelUI()->MiningSystem();
+}
 
 // A progress reader that notes when it is read and which template it came with.
 struct OrderProbe : wc::Component, ISavedProgressReader {
   std::string tag;
   void VisitFields(wc::FieldVisitor& v) override { v("tag", tag); }
-  void LoadProgress(PlayerProgress&) override { Order().push_back(tag); }
+  void Awake() override {
+    if (BuildFinished()) Misplaced().push_back(tag + " was created after the HUD learnt of the mining system");
+  }
+  void LoadProgress(PlayerProgress&) override {
+    Order().push_back(tag);
+    if (!BuildFinished()) Misplaced().push_back(tag + " was read before the level was built");
+  }
 };
 WC_REGISTER_COMPONENT(OrderProbe);
 
@@ -42,6 +61,7 @@ class LevelAssemblyTest : public ::testing::Test {
 
   void SetUp() override {
     Order().clear();
+    Misplaced().clear();
     std::filesystem::copy(test::RealAssets(), assets.Path(), std::filesystem::copy_options::recursive);
   }
   Json Read(const std::string& rel) { return Json::parse(std::ifstream(assets.Path() / rel)); }
@@ -96,6 +116,8 @@ TEST_F(LevelAssemblyTest, BuildsInTheFixedOrderAndInformsReadersInThatOrder) {
   EXPECT_EQ(Order(), (std::vector<std::string>{"hero", "mine2", "mine1", "factory", "gold", "fuel", "enters", "points",
                                                "workers", "hud", "mining", "desk", "exits", "camera", "clients",
                                                "goldClients", "tutorial"}));
+  // Every Construct runs before any LoadProgress, and the HUD learns of the mining system last.
+  EXPECT_EQ(Misplaced(), std::vector<std::string>{});
 
   auto mines = fx.engine().FindObjectsOfType<Mine>();
   ASSERT_EQ(mines.size(), 2u);

@@ -1,0 +1,21 @@
+#include "game/UI/HUD/HeadUpDisplay.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "game/MiningLogic/MiningSystem.h"
+
+namespace wildcat {
+
+WC_REGISTER_COMPONENT(HeadUpDisplay);
+
+void HeadUpDisplay::Construct(UpgradesPointsEntersObserver*, MinesOilDepositsObserver* minesOilDepositsObserver,
+                              std::shared_ptr<UpgradesConfig> upgradesConfig, WorkersSystem*) {
+  _upgradesConfig = std::move(upgradesConfig);
+  if (_changeLocationPanel) _changeLocationPanel->Construct(minesOilDepositsObserver);
+}
+
+void HeadUpDisplay::SetMiningSystem(MiningSystem* miningSystem) {
+  if (_controlPanelUI) _controlPanelUI->SetMiningSystem(miningSystem);
+  if (_transitionPanel) _transitionPanel->SetMiningSystem(miningSystem);
+}
+
+}  // namespace wildcat
