@@ -140,12 +140,12 @@ void EnterObserver::OnTriggerEntered(wc::Collider& other) {
 }
 
 void EnterObserver::Pop() {
-  if (!_viewTransform) return;
+  if (!_viewTransform || !(_popTime > 0) || _popScale == 1) return;
   wc::Transform& t = *_viewTransform;
   wc::Tweens::Kill(t);
   auto s = wc::Tweens::Sequence();
-  s.Append(wc::Tweens::Scale(t, wc::Vec3(kPopScale), 0.08f).SetEase(wc::Ease::OutQuad));
-  s.Append(wc::Tweens::Scale(t, wc::Vec3(kInsideScale), 0.17f).SetEase(wc::Ease::OutBack));
+  s.Append(wc::Tweens::Scale(t, wc::Vec3(_popScale), _popTime / 3).SetEase(wc::Ease::OutQuad));
+  s.Append(wc::Tweens::Scale(t, wc::Vec3(kInsideScale), _popTime * 2 / 3).SetEase(wc::Ease::OutBack));
   s.SetTarget(wc::Tweens::KeyOf(t), t.gameObject().Token());  // killed whole with the marker's tweens
 }
 

@@ -99,9 +99,8 @@ class EnterObserver : public wc::Component {
   // progress runs: it was unlocked meanwhile, and only leaving and coming back starts one); Outside.
   enum class State { Outside, Filling, Entered, Locked, Inside };
 
-  // The marker's size while the hero is inside, and the peak of its pop on entry.
+  // The marker's size while the hero is inside.
   static constexpr float kInsideScale = 1.1f;
-  static constexpr float kPopScale = 1.3f;
 
   void Lock();
   void Unlock();
@@ -119,6 +118,8 @@ class EnterObserver : public wc::Component {
     v("_viewTransform", _viewTransform);
     v("_timeToToggleScale", _timeToToggleScale);
     v.Optional("_isLocked", _isLocked);
+    v.Optional("_popScale", _popScale);
+    v.Optional("_popTime", _popTime);
   }
   void OnEnable() override;
   void OnDisable() override;
@@ -134,6 +135,10 @@ class EnterObserver : public wc::Component {
   wc::Ref<wc::Transform> _viewTransform;
   float _timeToToggleScale = 0;
   bool _isLocked = false;
+  // The entry's pop: the marker grows to _popScale and settles back to its inside size, in
+  // _popTime seconds (a third out, the rest back). 1 or 0 s: no pop.
+  float _popScale = 1;
+  float _popTime = 0;
   struct Visit {
     bool isEntered = false;
     int heroInside = 0;
