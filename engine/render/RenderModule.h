@@ -9,7 +9,8 @@
 //      then blended renderers back to front; a camera with a renderPeriod above 1 draws only every
 //      Nth frame and its viewport shows the image it drew last in between;
 //   4. the UI draw list on top: straight alpha blending, one scissor per command, textures
-//      uploaded again when their version changes;
+//      uploaded again when their version changes; a command with a depth plane (a world canvas
+//      drawn into the scene) is depth tested against what the cameras drew;
 // then the app presents the window. All GL calls of the engine live in engine/render (and the
 // window). A headless run has no RenderModule; every render component still works as data.
 //
