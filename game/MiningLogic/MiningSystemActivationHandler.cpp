@@ -1,7 +1,6 @@
 #include "game/MiningLogic/MiningSystemActivationHandler.h"
 
 #include "engine/scene/TypeRegistry.h"
-#include "game/MiningLogic/MiningSystem.h"
 #include "game/UI/HUD/Control/ControlPanelUI.h"
 
 namespace wildcat {

@@ -15,7 +15,6 @@
 #include "game/MiningLogic/ManipulatorLogic/Manipulator.h"
 #include "game/MiningLogic/ManipulatorLogic/ManipulatorToolsToggleController.h"
 #include "game/MiningLogic/MiningSystemActivationHandler.h"
-#include "game/MiningLogic/MiningSystem.h"
 #include "game/UI/HUD/Control/ControlPanelUI.h"
 #include "game/UI/HUD/Control/JoystickHandler.h"
 #include "tests/support/TestEnv.h"
