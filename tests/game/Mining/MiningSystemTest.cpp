@@ -1,5 +1,8 @@
 // Entering and leaving mining mode on the real templates: the order of the steps, the guards
 // against a second transition, the save on leaving.
+#include "game/DestructibleMines/DestructibleMine.h"
+#include "game/FluidCustom/OilDeposit.h"
+#include "game/MinesLogic/MinesExitsObserver.h"
 #include "game/MiningLogic/FuelDecreaseController.h"
 #include "game/MiningLogic/ManipulatorLogic/ManipulatorSizeController.h"
 #include "game/UI/HUD/Transition/TransitionPanel.h"
@@ -69,6 +72,25 @@ TEST_F(MiningSystemTest, ASecondEntryOrAnExitOutOfTurnStartsNoSecondTransition) 
   fx.Seconds(kWholeTransition);
   EXPECT_EQ(save->saves, 1) << "one leaving, one save";
   EXPECT_EQ(std::count(log.begin(), log.end(), "DeactivationStarted"), 1);
+}
+
+TEST_F(MiningSystemTest, TheExitsObserverHearsDeactivatedAfterTheInteriorsHandedOverTheVisitsGoods) {
+  // Subscribed after the mining system was built, as level assembly does it.
+  auto& exits = e.CreateObject("MinesExitsObserver").AddComponent<MinesExitsObserver>();
+  exits.Construct(&mining);
+  GoodsTable seen{{ItemType::RawGold, -1}};
+  wc::Subscription s = exits.MineExited.Subscribe([&](MiningSystem* ms) { seen = ms->CollectedItemsWeights(); });
+  Enter();
+  DestructibleMine* interior = mining.DestructibleMinesController()->SpawnedMine(MineType::Mine1);
+  ASSERT_NE(interior, nullptr) << "the interior is built on the first visit";
+  EXPECT_TRUE(interior->transform().IsChildOf(mining.MiningHolder()->transform())) << "inside the mining scene";
+  OilDeposit* deposit = interior->OilDeposits().front().get();
+  GoodsTable goods = deposit->ItemsWeights();
+  deposit->SuckOut(nullptr);
+  fx.Seconds(3);
+  Leave();
+  EXPECT_EQ(seen, goods) << "the mine that throws the goods out sees this visit's table";
+  EXPECT_FALSE(interior->gameObject().activeSelf()) << "hidden with the visit's end";
 }
 
 TEST_F(MiningSystemTest, TheSizeUpgradeAppliesAtEachEntry) {
