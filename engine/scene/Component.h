@@ -88,7 +88,7 @@ class Component : public Object {
   bool _awoken = false;
   bool _enableCalled = false;
   bool _started = false;
-  bool _startPending = false;
+  int _startSlot = -1;  // index in the engine's start queue while a Start is pending
   bool _destroyQueued = false;
   uint8_t _frameCallbacks = kAllFrameCallbacks;  // set from the type where it is known
   int _updateIndex = -1;

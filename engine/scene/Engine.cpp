@@ -137,17 +137,38 @@ void Engine::Compact() {
 }
 
 void Engine::RunPendingStarts() {
-  for (int guard = 0; guard < 64 && !_pendingStart.empty(); ++guard) {
-    auto batch = std::move(_pendingStart);
-    _pendingStart.clear();
-    for (Component* c : batch) {
-      if (!c->_startPending) continue;
-      c->_startPending = false;
+  // A Start may enable new components (queued behind, started in a later round) or disable,
+  // destroy or unload ones still queued (their slots go null). The queue is walked by index and
+  // never reordered while walking, so each slot is read only while its component lives.
+  size_t begin = 0;
+  for (int round = 0; round < 64 && begin < _pendingStart.size(); ++round) {
+    size_t end = _pendingStart.size();
+    for (size_t i = begin; i < end; ++i) {
+      Component* c = _pendingStart[i];
+      if (!c) continue;
+      _pendingStart[i] = nullptr;
+      c->_startSlot = -1;
       if (c->IsDestroyed() || !c->_enableCalled || c->_started) continue;
       c->_started = true;
       c->Start();
     }
+    begin = end;
   }
+  // What a runaway chain of Starts queued beyond the last round waits for the next call.
+  size_t w = 0;
+  for (size_t r = begin; r < _pendingStart.size(); ++r) {
+    Component* c = _pendingStart[r];
+    if (!c) continue;
+    c->_startSlot = int(w);
+    _pendingStart[w++] = c;
+  }
+  _pendingStart.resize(w);
+}
+
+void Engine::ForgetPendingStart(Component& c) {
+  if (c._startSlot < 0) return;
+  _pendingStart[size_t(c._startSlot)] = nullptr;
+  c._startSlot = -1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,8 +182,8 @@ void Engine::EnableComponent(Component& c) {
     c._updateIndex = int(_enabled.size());
     _enabled.push_back(&c);
   }
-  if (!c._started && !c._startPending) {
-    c._startPending = true;
+  if (!c._started && c._startSlot < 0) {
+    c._startSlot = int(_pendingStart.size());
     _pendingStart.push_back(&c);
   }
   c.OnEnable();
@@ -174,7 +195,7 @@ void Engine::DisableComponent(Component& c) {
   if (c._updateIndex >= 0 && size_t(c._updateIndex) < _enabled.size() && _enabled[size_t(c._updateIndex)] == &c)
     _enabled[size_t(c._updateIndex)] = nullptr;
   c._updateIndex = -1;
-  c._startPending = false;
+  ForgetPendingStart(c);
   c.OnDisable();
   _routines.StopAll(&c);
   // The emptied slot is squeezed out after the next pass over the list, not now: a scene unload
@@ -434,13 +455,11 @@ void Engine::DestroyTree(GameObject& obj) {
           c.OnDestroy();
         }
         e._routines.StopAll(&c);
-        c._startPending = false;
+        e.ForgetPendingStart(c);
       }
     }
   };
   Post::Run(obj, *this);
-  // Forget queued Starts of what is about to be freed, while the pointers can still be read.
-  std::erase_if(_pendingStart, [](Component* c) { return !c->_startPending; });
   auto owned = Detach(obj);
   // `owned` goes out of scope here: the subtree and its components are freed.
 }
@@ -458,8 +477,7 @@ void Engine::ProcessDestroyQueue() {
         c->OnDestroy();
       }
       _routines.StopAll(c);
-      c->_startPending = false;
-      std::erase(_pendingStart, c);
+      ForgetPendingStart(*c);
       auto& list = owner._components;
       auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == c; });
       if (it != list.end()) list.erase(it);

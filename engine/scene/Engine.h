@@ -152,6 +152,7 @@ class Engine {
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void RunPendingStarts();
+  void ForgetPendingStart(Component& c);
   void ProcessDestroyQueue();
   void ProcessSceneLoads();
   void DestroyTree(GameObject& obj);
@@ -169,6 +170,8 @@ class Engine {
   std::unique_ptr<SceneData> _activeScene;
   std::unique_ptr<SceneData> _persistent;
   std::vector<Component*> _enabled;  // in enable order; null slots are compacted after each pass
+  // Components waiting for their Start; one that leaves (disabled, destroyed) clears its own slot,
+  // so the queue never holds a freed component.
   std::vector<Component*> _pendingStart;
   std::vector<GameObject*> _destroyObjects;
   std::vector<Component*> _destroyComponents;

@@ -103,6 +103,37 @@ TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameButHandlesReadNullA
   EXPECT_EQ(e.FindObjectByName("parent"), nullptr);
 }
 
+// Components waiting for their Start may be torn down by an earlier one's Start: they never start,
+// and the queue never reads what was freed (AddressSanitizer watches the second case).
+TEST_F(LifecycleTest, AStartMayDestroyOrDisableComponentsStillWaitingForTheirs) {
+  struct Wrecker : wc::Component {
+    void Start() override {
+      Log().push_back("wrecker:Start");
+      wc::Engine::Get().DestroyImmediate(*victim);
+      sleeper->SetEnabled(false);
+    }
+    wc::GameObject* victim = nullptr;
+    Probe* sleeper = nullptr;
+  };
+  auto& wrecker = e.CreateObject("wrecker").AddComponent<Wrecker>();
+  auto& victim = e.CreateObject("victim");
+  victim.AddComponent<Probe>();
+  victim.AddComponent<Probe>();
+  auto& sleeper = e.CreateObject("sleeper").AddComponent<Probe>();
+  wrecker.victim = &victim;
+  wrecker.sleeper = &sleeper;
+  Take();
+
+  fx.Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"wrecker:Start", "victim:OnDisable", "victim:OnDisable",
+                                              "victim:OnDestroy", "victim:OnDestroy", "sleeper:OnDisable"}));
+  sleeper.SetEnabled(true);
+  fx.Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"sleeper:OnEnable", "sleeper:Start", "sleeper:Update",
+                                              "sleeper:LateUpdate"}))
+      << "a component disabled before its Start gets it once enabled again";
+}
+
 TEST_F(LifecycleTest, DeactivatingDisablesAndStopsRoutinesReactivatingEnablesWithoutSecondAwake) {
   struct Ticker : wc::Component {
     void OnEnable() override { RunRoutine(Tick()); }

@@ -32,6 +32,19 @@ struct Keeper : wc::Component {
 };
 WC_REGISTER_COMPONENT(Keeper);
 
+int g_starts = 0;
+struct CountsStarts : wc::Component {
+  void Start() override { ++g_starts; }
+};
+WC_REGISTER_COMPONENT(CountsStarts);
+
+struct LoadsInStart : wc::Component {
+  std::string scene;
+  void VisitFields(wc::FieldVisitor& v) override { v("scene", scene); }
+  void Start() override { wc::Engine::Get().LoadSceneNow(scene); }
+};
+WC_REGISTER_COMPONENT(LoadsInStart);
+
 class SceneDataTest : public ::testing::Test {
  protected:
   wildcat::test::TempDir assets;
@@ -55,6 +68,19 @@ TEST_F(SceneDataTest, ALoadCompletesAtTheEndOfTheFrameAndReplacesAllButKeptObjec
   EXPECT_EQ(e.FindObjectByName("inA"), nullptr);
   EXPECT_NE(e.FindObjectByName("inB"), nullptr);
   EXPECT_NE(e.FindObjectByName("keeper"), nullptr);
+}
+
+// The old scene's components still waiting for their Start are freed by the load: they never start.
+TEST_F(SceneDataTest, AStartThatLoadsASceneAtOnceStartsNothingOfTheOldScene) {
+  Write("Scenes/A.json", R"({"objects":[{"name":"switch","components":[{"type":"LoadsInStart","scene":"B"}]},
+                                        {"name":"late","components":[{"type":"CountsStarts"}]}]})");
+  Write("Scenes/B.json", R"({"objects":[{"name":"inB","components":[{"type":"CountsStarts"}]}]})");
+  wildcat::test::EngineFixture fx(assets.Path(), false);
+  ASSERT_TRUE(fx.engine().LoadSceneNow("A"));
+  g_starts = 0;
+  fx.Frames(2);
+  EXPECT_EQ(fx.engine().ActiveSceneName(), "B");
+  EXPECT_EQ(g_starts, 1) << "only the new scene's component starts";
 }
 
 TEST_F(SceneDataTest, AMissingSceneIsAFatalErrorNamingIt) {
