@@ -302,6 +302,11 @@ void Engine::AttachChild(std::unique_ptr<GameObject> obj, GameObject& parent) {
 
 void Engine::Reparent(GameObject& obj, GameObject* newParent, bool stays) {
   if (obj._isTemplate) return;
+  if (obj._destroyQueued) {
+    // Its handles already read null; taken out of the doomed subtree it would never be destroyed.
+    ReportError("scene.destroyed_object", "cannot move {}: it is being destroyed this frame", obj.Path());
+    return;
+  }
   if (newParent && newParent->_transform.IsChildOf(obj._transform)) {
     ReportError("scene.bad_parent", "cannot put {} under its own descendant {}", obj.Path(), newParent->Path());
     return;
@@ -325,7 +330,7 @@ void Engine::Reparent(GameObject& obj, GameObject* newParent, bool stays) {
                          parentScale.y != 0 ? scale.y / parentScale.y : scale.y,
                          parentScale.z != 0 ? scale.z / parentScale.z : scale.z));
   }
-  if (!obj._destroyQueued) RefreshActivation(obj);
+  RefreshActivation(obj);
 }
 
 // ---------------------------------------------------------------------------------------------

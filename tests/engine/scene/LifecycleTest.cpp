@@ -1,5 +1,6 @@
 // The lifecycle contract the game relies on: creation order, Start timing, deferred destruction,
 // activation and the weak handles.
+#include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/TypeRegistry.h"
 #include "tests/support/TestEnv.h"
@@ -132,6 +133,26 @@ TEST_F(LifecycleTest, AStartMayDestroyOrDisableComponentsStillWaitingForTheirs) 
   EXPECT_EQ(Take(), (std::vector<std::string>{"sleeper:OnEnable", "sleeper:Start", "sleeper:Update",
                                               "sleeper:LateUpdate"}))
       << "a component disabled before its Start gets it once enabled again";
+}
+
+// Destroy has already made the subtree read as gone; moving a part of it out would leave an object
+// that is never disabled nor destroyed. The move is refused and the part goes with its parent.
+TEST_F(LifecycleTest, AnObjectBeingDestroyedCannotBeMovedOutOfItsDoomedParent) {
+  auto& parent = e.CreateObject("parent");
+  auto& child = e.CreateObject("child", &parent.transform());
+  child.AddComponent<Probe>();
+  fx.Frames(1);
+  Take();
+  e.Destroy(parent);
+  wc::ScopedReportCapture reports;
+  child.transform().SetParent(nullptr);
+  EXPECT_TRUE(reports.Has("scene.destroyed_object"));
+  EXPECT_EQ(child.transform().parent(), &parent.transform());
+  fx.Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"child:OnDisable", "child:OnDestroy"}));
+  std::vector<wc::GameObject*> all;
+  e.CollectObjects(all, true);
+  EXPECT_TRUE(all.empty());
 }
 
 TEST_F(LifecycleTest, DeactivatingDisablesAndStopsRoutinesReactivatingEnablesWithoutSecondAwake) {
