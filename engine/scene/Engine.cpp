@@ -442,7 +442,7 @@ void Engine::DestroyImmediate(GameObject& obj) {
   ProcessDestroyQueue();
 }
 
-void Engine::DestroyTree(GameObject& obj) {
+void Engine::RunDestroyCallbacks(GameObject& obj) {
   if (obj._activeInHierarchy) {
     std::vector<GameObject*> all;
     obj.CollectHierarchy(all, false);
@@ -465,11 +465,40 @@ void Engine::DestroyTree(GameObject& obj) {
     }
   };
   Post::Run(obj, *this);
-  auto owned = Detach(obj);
-  // `owned` goes out of scope here: the subtree and its components are freed.
+}
+
+void Engine::FreeTrees(const std::vector<GameObject*>& roots) {
+  // Every list that loses objects is compacted once, however many it loses: a scene unload or a
+  // mine emptied at once frees thousands of siblings, and erasing them one by one is quadratic.
+  // Nothing is freed before every root is out of its list (a root may sit inside another's subtree).
+  for (GameObject* g : roots) g->_detaching = true;
+  std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
+  for (GameObject* g : roots) {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (Transform* p = g->_transform._parent) list = &p->_owner->_children;
+    else if (g->_scene) list = &g->_scene->roots;
+    if (list) lists.push_back(list);
+  }
+  std::sort(lists.begin(), lists.end());
+  lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+  std::vector<std::unique_ptr<GameObject>> freed;
+  for (auto* list : lists) {
+    auto keep = std::stable_partition(list->begin(), list->end(), [](auto& u) { return !u->_detaching; });
+    for (auto it = keep; it != list->end(); ++it) {
+      (*it)->_transform._parent = nullptr;
+      (*it)->_scene = nullptr;
+      freed.push_back(std::move(*it));
+    }
+    list->erase(keep, list->end());
+  }
+  // `freed` goes out of scope here: the subtrees and their components are freed.
 }
 
 void Engine::ProcessDestroyQueue() {
+  // Not re-entered: a DestroyImmediate from a destroy callback joins the next round of this loop,
+  // so nothing this loop still holds is freed under it.
+  if (_destroying) return;
+  _destroying = true;
   while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
     auto comps = std::move(_destroyComponents);
     _destroyComponents.clear();
@@ -489,8 +518,10 @@ void Engine::ProcessDestroyQueue() {
     }
     auto objs = std::move(_destroyObjects);
     _destroyObjects.clear();
-    for (GameObject* g : objs) DestroyTree(*g);
+    for (GameObject* g : objs) RunDestroyCallbacks(*g);
+    FreeTrees(objs);
   }
+  _destroying = false;
 }
 
 void Engine::DontDestroyOnLoad(GameObject& obj) {
@@ -519,6 +550,8 @@ bool Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::ProcessSceneLoads() {
+  // A load asked for from a destroy callback waits until the destruction in progress is over.
+  if (_destroying) return;
   while (!_sceneLoads.empty()) {
     auto op = _sceneLoads.front();
     _sceneLoads.erase(_sceneLoads.begin());

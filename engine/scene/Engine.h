@@ -155,7 +155,8 @@ class Engine {
   void ForgetPendingStart(Component& c);
   void ProcessDestroyQueue();
   void ProcessSceneLoads();
-  void DestroyTree(GameObject& obj);
+  void RunDestroyCallbacks(GameObject& obj);
+  void FreeTrees(const std::vector<GameObject*>& roots);
   void Compact();
   std::unique_ptr<GameObject> Detach(GameObject& obj);
   void AttachRoot(std::unique_ptr<GameObject> obj, SceneData& scene);
@@ -178,6 +179,7 @@ class Engine {
   std::vector<std::shared_ptr<AsyncOperation>> _sceneLoads;
   double _fixedAccumulator = 0;
   int _iterating = 0;
+  bool _destroying = false;
   std::string _fatal;
   Engine* _previous = nullptr;
 };

@@ -75,6 +75,7 @@ class GameObject final : public Object {
   bool _activeInHierarchy = false;
   bool _isTemplate = false;
   bool _destroyQueued = false;
+  bool _detaching = false;  // being freed by the engine's destroy pass
   int _layer = 0;
 };
 

@@ -155,6 +155,35 @@ TEST_F(LifecycleTest, AnObjectBeingDestroyedCannotBeMovedOutOfItsDoomedParent) {
   EXPECT_TRUE(all.empty());
 }
 
+// Objects destroyed in one frame are freed together; what is left keeps its order, and a child
+// destroyed beside its own parent goes once, with the parent.
+TEST_F(LifecycleTest, ManyDestroyedInOneFrameLeaveTheRestInOrder) {
+  auto& parent = e.CreateObject("parent");
+  std::vector<wc::GameObject*> kids;
+  for (int i = 0; i < 6; ++i) kids.push_back(&e.CreateObject("k" + std::to_string(i), &parent.transform()));
+  auto& doomed = e.CreateObject("doomed");
+  auto& grandchild = e.CreateObject("grandchild", &doomed.transform());
+  grandchild.AddComponent<Probe>();
+  e.CreateObject("last");
+  fx.Frames(1);
+  Take();
+
+  e.Destroy(*kids[0]);
+  e.Destroy(*kids[3]);
+  e.Destroy(*kids[5]);
+  e.Destroy(grandchild);
+  e.Destroy(doomed);
+  fx.Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"grandchild:OnDisable", "grandchild:OnDestroy"}));
+  std::vector<std::string> left;
+  for (auto& c : parent.Children()) left.push_back(c->name());
+  EXPECT_EQ(left, (std::vector<std::string>{"k1", "k2", "k4"}));
+  std::vector<wc::GameObject*> all;
+  e.CollectObjects(all, true);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(all.back()->name(), "last");
+}
+
 TEST_F(LifecycleTest, DeactivatingDisablesAndStopsRoutinesReactivatingEnablesWithoutSecondAwake) {
   struct Ticker : wc::Component {
     void OnEnable() override { RunRoutine(Tick()); }
