@@ -475,7 +475,46 @@ void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std:
   }
 }
 
+int JsonNestingDepth(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    switch (c) {
+      case '"':
+        for (++i; i < n && text[i] != '"'; ++i)
+          if (text[i] == '\\') ++i;
+        break;
+      case '/':  // comments, which data files allow
+        if (i + 1 < n && text[i + 1] == '/') {
+          while (i < n && text[i] != '\n') ++i;
+        } else if (i + 1 < n && text[i + 1] == '*') {
+          auto end = text.find("*/", i + 2);
+          i = end == std::string_view::npos ? n : end + 1;
+        }
+        break;
+      case '[':
+      case '{':
+        if (++depth > deepest && (deepest = depth) > limit) return deepest;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default: break;
+    }
+  }
+  return deepest;
+}
+
+bool CheckJsonNesting(std::string_view text, int limit, std::string* error) {
+  if (JsonNestingDepth(text, limit) <= limit) return true;
+  if (error) *error = "nested deeper than " + std::to_string(limit) + " levels of arrays and objects";
+  return false;
+}
+
 bool ReadJson(std::string_view text, FieldRef root, std::string* error) {
+  if (!CheckJsonNesting(text, kMaxRecordNesting, error)) return false;
   Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
     if (error) *error = "not valid JSON";
