@@ -1,6 +1,7 @@
 #include "engine/scene/Resources.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
 #include "engine/data/JsonInternal.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/TypeRegistry.h"
@@ -18,21 +19,32 @@ Resources* g_resources = nullptr;
 
 const RecordOps kAssetRecordOps{[](void* p, FieldVisitor& v) { static_cast<Asset*>(p)->VisitFields(v); }};
 
-bool ReadFile(const fs::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
+// Data files are authored by hand; nothing real comes near this, and hostile ones stop here before
+// the JSON library or the builder's recursion can run out of stack.
+constexpr int kMaxDataFileNesting = 128;  // arrays and objects in one file (the deepest real file: 12)
+
+// Reads and parses one data file. False, with the reason reported under the file's name, when it
+// is missing, nested too deeply or not JSON. Every kind of data file is read through here.
+bool ReadDataFile(const fs::path& path, const std::string& shown, std::string_view missingId,
+                  std::string_view missingWhat, Json& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ReportError(missingId, "{}: {}", shown, missingWhat);
+    return false;
+  }
   std::ostringstream ss;
   ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
-bool ParseJson(const std::string& text, const std::string& file, Json& out) {
+  std::string text = ss.str();
+  std::string why;
+  if (!CheckJsonNesting(text, kMaxDataFileNesting, &why)) {
+    ReportError("data.bad_json", "{}: {}; no data file needs that many", shown, why);
+    return false;
+  }
   try {
     out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     return true;
-  } catch (const Json::parse_error& e) {
-    ReportError("data.bad_json", "{}: not valid JSON: {}", file, e.what());
+  } catch (const Json::exception& e) {
+    ReportError("data.bad_json", "{}: not valid JSON: {}", shown, e.what());
     return false;
   }
 }
@@ -221,14 +233,18 @@ Resources* Resources::CurrentOrNull() { return g_resources; }
 void Resources::ClearCache() {
   _templates.clear();
   _assets.clear();
-  _failed.clear();
+  _failedTemplates.clear();
+  _failedAssets.clear();
 }
 
+// A name too long for the file system (or otherwise unusable) names no file; it never throws.
 bool Resources::Exists(std::string_view path) const {
-  return fs::is_regular_file(_dir / "Resources" / (std::string(path) + ".json"));
+  std::error_code ec;
+  return fs::is_regular_file(_dir / "Resources" / (std::string(path) + ".json"), ec);
 }
 bool Resources::SceneExists(std::string_view name) const {
-  return fs::is_regular_file(_dir / "Scenes" / (std::string(name) + ".json"));
+  std::error_code ec;
+  return fs::is_regular_file(_dir / "Scenes" / (std::string(name) + ".json"), ec);
 }
 
 std::vector<std::string> Resources::ListAssets(std::string_view folder) const {
@@ -251,17 +267,11 @@ std::vector<std::string> Resources::ListAssets(std::string_view folder) const {
 std::shared_ptr<Template> Resources::LoadTemplate(std::string_view path) {
   if (auto it = _templates.find(path); it != _templates.end()) return it->second;
   std::string key(path);
-  if (_failed.count(key)) return nullptr;
+  if (_failedTemplates.count(key)) return nullptr;
   std::string file = "assets/Resources/" + key + ".json";
-  std::string text;
-  if (!ReadFile(_dir / "Resources" / (key + ".json"), text)) {
-    ReportError("data.missing_template", "{}: no such template", file);
-    _failed.insert(key);
-    return nullptr;
-  }
   Json j;
-  if (!ParseJson(text, file, j)) {
-    _failed.insert(key);
+  if (!ReadDataFile(_dir / "Resources" / (key + ".json"), file, "data.missing_template", "no such template", j)) {
+    _failedTemplates.insert(key);
     return nullptr;
   }
   auto tpl = std::make_shared<Template>();
@@ -272,7 +282,7 @@ std::shared_ptr<Template> Resources::LoadTemplate(std::string_view path) {
   if (root) b.ReadFields();
   if (!b.Report() || !root) {
     _templates.erase(key);
-    _failed.insert(key);
+    _failedTemplates.insert(key);
     return nullptr;
   }
   tpl->_root = std::move(root);
@@ -282,24 +292,18 @@ std::shared_ptr<Template> Resources::LoadTemplate(std::string_view path) {
 std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
   if (auto it = _assets.find(path); it != _assets.end()) return it->second;
   std::string key(path);
-  if (_failed.count(key)) return nullptr;
+  if (_failedAssets.count(key)) return nullptr;
   std::string file = "assets/Resources/" + key + ".json";
-  std::string text;
-  if (!ReadFile(_dir / "Resources" / (key + ".json"), text)) {
-    ReportError("data.missing_asset", "{}: no such asset", file);
-    _failed.insert(key);
-    return nullptr;
-  }
   Json j;
-  if (!ParseJson(text, file, j)) {
-    _failed.insert(key);
+  if (!ReadDataFile(_dir / "Resources" / (key + ".json"), file, "data.missing_asset", "no such asset", j)) {
+    _failedAssets.insert(key);
     return nullptr;
   }
   std::string type = j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
   auto* info = TypeRegistry::Get().FindAsset(type);
   if (!info) {
     ReportError("data.invalid", "{}: unknown asset type \"{}\"", file, type);
-    _failed.insert(key);
+    _failedAssets.insert(key);
     return nullptr;
   }
   auto asset = info->create();
@@ -312,7 +316,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
   if (!ctx.errors.empty()) {
     for (auto& e : ctx.errors) ReportError("data.invalid", "{}", e);
     _assets.erase(key);
-    _failed.insert(key);
+    _failedAssets.insert(key);
     return nullptr;
   }
   return asset;
@@ -320,13 +324,9 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
 
 std::optional<std::vector<std::unique_ptr<GameObject>>> Resources::BuildScene(std::string_view name) {
   std::string file = "assets/Scenes/" + std::string(name) + ".json";
-  std::string text;
-  if (!ReadFile(_dir / "Scenes" / (std::string(name) + ".json"), text)) {
-    ReportError("data.missing_scene", "{}: no such scene", file);
-    return std::nullopt;
-  }
   Json j;
-  if (!ParseJson(text, file, j)) return std::nullopt;
+  if (!ReadDataFile(_dir / "Scenes" / (std::string(name) + ".json"), file, "data.missing_scene", "no such scene", j))
+    return std::nullopt;
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
     ReportError("data.invalid", "{}: a scene is an object with an \"objects\" array", file);
     return std::nullopt;

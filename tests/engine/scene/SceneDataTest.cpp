@@ -27,6 +27,12 @@ struct Link : wc::Component {
 };
 WC_REGISTER_COMPONENT(Link);
 
+struct Tuning : wc::Asset {
+  float speed = 0;
+  void VisitFields(wc::FieldVisitor& v) override { v("speed", speed); }
+};
+WC_REGISTER_ASSET(Tuning);
+
 struct Keeper : wc::Component {
   void Awake() override { wc::DontDestroyOnLoad(gameObject()); }
 };
@@ -84,11 +90,45 @@ TEST_F(SceneDataTest, AStartThatLoadsASceneAtOnceStartsNothingOfTheOldScene) {
 }
 
 TEST_F(SceneDataTest, AMissingSceneIsAFatalErrorNamingIt) {
+  Write("Scenes/Other.json", R"({"objects":[]})");
+  Write("Resources/Other.json", R"({"name":"Other"})");
   wildcat::test::EngineFixture fx(assets.Path(), false);
   wc::ScopedReportCapture reports;
   EXPECT_FALSE(fx.engine().LoadSceneNow("Nowhere"));
   EXPECT_TRUE(reports.Has("data.missing_scene"));
   EXPECT_NE(fx.engine().FatalError().find("Nowhere"), std::string::npos);
+  // A name the file system cannot even look up is no scene and no resource either; asking never throws.
+  EXPECT_FALSE(fx.engine().resources().SceneExists(std::string(300, 'L')));
+  EXPECT_FALSE(fx.engine().resources().Exists(std::string(300, 'L')));
+}
+
+// A path that failed to load as a template still loads as an asset (and the other way round): the
+// two kinds keep their failures apart.
+TEST_F(SceneDataTest, AFailedTemplateLoadDoesNotHideAnAssetOfTheSamePath) {
+  Write("Resources/Tuning.json", R"({"type": "Tuning", "speed": 3})");
+  Write("Resources/Plain.json", R"({"name": "Plain"})");
+  wildcat::test::EngineFixture fx(assets.Path(), false);
+  auto& res = fx.engine().resources();
+  {
+    wc::ScopedReportCapture reports;
+    EXPECT_EQ(res.LoadTemplate("Tuning"), nullptr);
+    EXPECT_TRUE(reports.Has("data.invalid")) << "an asset file is not a template";
+  }
+  auto tuning = res.Load<Tuning>("Tuning");
+  ASSERT_NE(tuning, nullptr);
+  EXPECT_EQ(tuning->speed, 3);
+
+  {
+    wc::ScopedReportCapture reports;
+    EXPECT_EQ(res.LoadAsset("Plain"), nullptr);
+    EXPECT_TRUE(reports.Has("data.invalid"));
+  }
+  EXPECT_NE(res.LoadTemplate("Plain"), nullptr);
+  {
+    wc::ScopedReportCapture reports;
+    EXPECT_EQ(res.LoadAsset("Plain"), nullptr);
+    EXPECT_TRUE(reports.Reports().empty()) << "a failure is reported once";
+  }
 }
 
 TEST_F(SceneDataTest, InstancesPointAtTheirOwnCopiesNotAtTheTemplate) {
