@@ -587,11 +587,14 @@ void Engine::CollectObjects(std::vector<GameObject*>& out, bool includeInactive)
 }
 
 GameObject* Engine::FindObjectByName(std::string_view name, bool includeInactive) {
-  std::vector<GameObject*> all;
-  CollectObjects(all, includeInactive);
-  for (auto* g : all)
-    if (g->name() == name && !g->IsDestroyed()) return g;
-  return nullptr;
+  GameObject* found = nullptr;
+  VisitObjects(
+      [&](GameObject& g) {
+        if (g.name() == name && !g.IsDestroyed()) found = &g;
+        return found == nullptr;
+      },
+      includeInactive);
+  return found;
 }
 
 // ---------------------------------------------------------------------------------------------

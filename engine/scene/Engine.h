@@ -110,22 +110,33 @@ class Engine {
   SceneData& ActiveScene() { return *_activeScene; }
   // Every object of the active scene and then of the kept-alive objects, in hierarchy order.
   void CollectObjects(std::vector<GameObject*>& out, bool includeInactive);
+  // Calls fn(GameObject&) on the same objects in the same order until it returns false.
+  template <class Fn>
+  bool VisitObjects(Fn&& fn, bool includeInactive) {
+    for (auto* scene : {_activeScene.get(), _persistent.get()})
+      for (auto& r : scene->roots)
+        if (!r->VisitHierarchy(fn, includeInactive)) return false;
+    return true;
+  }
 
+  // Searches walk the scenes in hierarchy order and stop at the first match; they build no list.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) {
-    std::vector<GameObject*> all;
-    CollectObjects(all, includeInactive);
-    for (auto* g : all)
-      if (auto* t = g->GetComponent<T>()) return t;
-    return nullptr;
+    T* found = nullptr;
+    VisitObjects([&](GameObject& g) { return (found = g.GetComponent<T>()) == nullptr; }, includeInactive);
+    return found;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    std::vector<GameObject*> all;
-    CollectObjects(all, includeInactive);
     std::vector<T*> out;
-    for (auto* g : all)
-      for (auto* t : g->GetComponents<T>()) out.push_back(t);
+    VisitObjects(
+        [&](GameObject& g) {
+          for (auto& c : g.Components())
+            if (!c->IsDestroyed())
+              if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+          return true;
+        },
+        includeInactive);
     return out;
   }
   GameObject* FindObjectByName(std::string_view name, bool includeInactive = false);

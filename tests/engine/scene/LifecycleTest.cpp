@@ -238,6 +238,15 @@ TEST_F(LifecycleTest, FindsActiveObjectsOnlyInHierarchyOrder) {
   std::vector<std::string> tags;
   for (auto* p : e.FindObjectsOfType<Probe>()) tags.push_back(p->tag);
   EXPECT_EQ(tags, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(e.FindObjectOfType<Probe>()->tag, "a");
+  a.GetComponent<Probe>()->SetEnabled(false);  // a disabled component on an active object still counts
+  EXPECT_EQ(e.FindObjectOfType<Probe>()->tag, "a");
+  a.SetActive(false);
+  EXPECT_EQ(e.FindObjectOfType<Probe>()->tag, "c") << "the search skips inactive objects";
+  EXPECT_EQ(e.FindObjectOfType<Probe>(true)->tag, "a");
+  EXPECT_EQ(e.FindObjectByName("hidden"), nullptr);
+  EXPECT_EQ(e.FindObjectByName("hidden", true), &hidden);
+  a.SetActive(true);
   EXPECT_EQ(a.GetComponentsInChildren<Probe>(true).size(), 3u);
   EXPECT_EQ(a.GetComponentsInChildren<Probe>(false).size(), 2u);
 }
