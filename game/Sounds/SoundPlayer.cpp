@@ -10,13 +10,6 @@ namespace wildcat {
 
 WC_REGISTER_COMPONENT(SoundPlayer);
 
-SoundPlayer::SoundPlayer(const SoundPlayer& o)
-    : Component(o),
-      _audioClip(o._audioClip),
-      _isRandomVolumeValue(o._isRandomVolumeValue),
-      _randomAreaForVolumeValue(o._randomAreaForVolumeValue),
-      _playOnClickOf(o._playOnClickOf) {}
-
 void SoundPlayer::VisitFields(wc::FieldVisitor& v) {
   Component::VisitFields(v);
   v.Optional("_audioClip", _audioClip);

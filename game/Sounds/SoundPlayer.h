@@ -19,9 +19,6 @@ namespace wildcat {
 
 class SoundPlayer : public wc::Component {
  public:
-  SoundPlayer() = default;
-  // Copies the settings; the copy takes its own source in Awake and subscribes on enable.
-  SoundPlayer(const SoundPlayer& o);
 
   void VisitFields(wc::FieldVisitor& v) override;
   void Awake() override;
@@ -31,14 +28,15 @@ class SoundPlayer : public wc::Component {
   void PlaySound();
   void StopSound();
 
-  wc::AudioSource* audioSource() const { return _audioSource.get(); }
+  wc::AudioSource* audioSource() const { return _audioSource.get().get(); }
 
  private:
   std::string _audioClip;
   bool _isRandomVolumeValue = false;
   wc::Vec2 _randomAreaForVolumeValue{1, 1};
   wc::Ref<wc::Button> _playOnClickOf;
-  wc::Ref<wc::AudioSource> _audioSource;
+  // Per instance: a copy takes its own source in Awake and subscribes on enable.
+  wc::PerInstance<wc::Ref<wc::AudioSource>> _audioSource;
   wc::Subscription _click;
 };
 

@@ -16,9 +16,6 @@ WC_REGISTER_COMPONENT(MovementStatsHandler);
 WC_REGISTER_COMPONENT(WheelsRotator);
 WC_REGISTER_COMPONENT(CarAnimatorController);
 
-MovementController::MovementController(const MovementController& o)
-    : wc::Component(o), ISavedProgressReader(o), _rotationSpeed(o._rotationSpeed), _movementLevelsData(o._movementLevelsData) {}
-
 void MovementController::Awake() {
   _rigidbody = GetComponent<wc::Rigidbody>();
   // Its own input service, not the registered one; both read the same axes.

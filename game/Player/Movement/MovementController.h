@@ -21,8 +21,6 @@ namespace wildcat {
 
 class MovementController : public wc::Component, public ISavedProgressReader {
  public:
-  MovementController() = default;
-  MovementController(const MovementController& o);
 
   void SetMovementLevelsData(const ValuePriceData& data) { _movementLevelsData = data; }
   void LoadProgress(PlayerProgress& progress) override;
@@ -40,14 +38,15 @@ class MovementController : public wc::Component, public ISavedProgressReader {
   void Update() override;
 
  private:
-  wc::Ref<wc::Rigidbody> _rigidbody;
   float _rotationSpeed = 5;
-  std::shared_ptr<IInputService> _input;
   ValuePriceData _movementLevelsData;
-  UpgradeData* _movementSpeedUpgradeData = nullptr;
-  wc::Vec3 _movementDirection{0};
-  bool _isMovementPressed = false;
-  wc::Ref<wc::Camera> _camera;
+  // Per instance: found or handed over once this instance runs.
+  wc::PerInstance<wc::Ref<wc::Rigidbody>> _rigidbody;
+  wc::PerInstance<std::shared_ptr<IInputService>> _input;
+  wc::PerInstance<UpgradeData*> _movementSpeedUpgradeData;
+  wc::PerInstance<wc::Vec3> _movementDirection;
+  wc::PerInstance<bool> _isMovementPressed;
+  wc::PerInstance<wc::Ref<wc::Camera>> _camera;
   wc::Subscription _downSub, _upSub;
 };
 
