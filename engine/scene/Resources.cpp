@@ -169,7 +169,7 @@ class SceneFileBuilder {
           std::string type = typeIt->get<std::string>();
           auto* info = TypeRegistry::Get().FindComponent(type);
           if (!info) {
-            Fail(path, "", "unknown component type \"" + type + "\"");
+            Fail(path, field + ".type", "unknown component type \"" + type + "\"");
             continue;
           }
           auto c = info->create();
