@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/Services/Input/InputService.h"
@@ -56,11 +57,8 @@ class MovementController : public wc::Component, public ISavedProgressReader {
     bool coasting = false;
     wc::Quat coastHeading{1, 0, 0, 0};
     wc::Ref<wc::Camera> camera;
-    Run() = default;
-    Run(const Run&) {}
-    Run& operator=(const Run&) = delete;
   };
-  Run _run;
+  wc::PerInstance<Run> _run;
   wc::Subscription _downSub, _upSub;
 };
 
