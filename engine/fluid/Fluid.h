@@ -24,7 +24,8 @@
 //     (engine/render) says what is visible.
 //
 // Index: FluidEmitterBlueprint, FluidMaterial, GranularMaterial - FluidDistributionPoint,
-// FluidEmitterShape (Box, Edge, Disk) - FluidCollider2D - FluidActor - FluidSolver - FluidModule.
+// FluidEmitterShape (Box, Edge, Disk) - FluidCollider2D - FluidActor, FluidBlock - FluidSolver -
+// FluidModule.
 #pragma once
 
 #include "engine/fluid/FluidSolver.h"
@@ -265,6 +266,23 @@ class FluidActor : public Component {
   int _activeCount = 0;
   int _group = 0;
   int _actorIndex = -1;
+};
+
+// A block of particles that fills its shapes' points once, when it starts: scenes that show or
+// measure the solver use it (the game's oil has an emitter of its own). Fields: "blueprint" (the
+// material; none gives 0.1 particles with no density), "shapes" (references to emitter shapes),
+// plus "capacity". Every point of every shape gets a particle at rest, until the capacity is
+// reached.
+class FluidBlock : public FluidActor {
+ public:
+  void VisitFields(FieldVisitor& v) override;
+  void Start() override { Fill(); }
+  // Activates a particle on each point not filled yet; returns how many it made.
+  int Fill();
+  const FluidEmitterBlueprint* sourceBlueprint() const override { return blueprint.get(); }
+
+  AssetRef<FluidEmitterBlueprint> blueprint;
+  std::vector<Ref<FluidEmitterShape>> shapes;
 };
 
 // ---------------------------------------------------------------------------------------------

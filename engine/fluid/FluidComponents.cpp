@@ -18,6 +18,7 @@ WC_REGISTER_COMPONENT(FluidEmitterShapeEdge);
 WC_REGISTER_COMPONENT(FluidEmitterShapeDisk);
 WC_REGISTER_COMPONENT(FluidCollider2D);
 WC_REGISTER_COMPONENT(FluidActor);
+WC_REGISTER_COMPONENT(FluidBlock);
 WC_REGISTER_COMPONENT(FluidSolver);
 
 namespace {
@@ -375,6 +376,41 @@ Mat4 FluidActor::ActorLocalToSolverMatrix() const {
   const Mat4& world = transform().localToWorldMatrix();
   const FluidSolver* s = solver();
   return s ? glm::inverse(s->transform().localToWorldMatrix()) * world : world;
+}
+
+// --- block -------------------------------------------------------------------------------------
+
+void FluidBlock::VisitFields(FieldVisitor& v) {
+  FluidActor::VisitFields(v);
+  v.Optional("blueprint", blueprint);
+  v.Optional("shapes", shapes);
+}
+
+int FluidBlock::Fill() {
+  FluidSolver* s = solver();
+  if (!s) return 0;
+  const float size = blueprint ? blueprint->GetParticleSize(s->parameters.mode) : 0.1f;
+  int made = 0;
+  for (auto& ref : shapes) {
+    FluidEmitterShape* shape = ref.get();
+    if (!shape) continue;
+    shape->particleSize = size;
+    shape->UpdateLocalToSolverMatrix();
+    shape->GenerateDistribution();
+    for (const FluidDistributionPoint& p : shape->distribution) {
+      const int index = activeParticleCount();
+      if (index >= particleCount()) return made;
+      const size_t slot = size_t(solverIndices[size_t(index)]);
+      const Vec4 at = shape->localToSolverMatrix * Vec4(Vec3(p.position), 1);
+      s->positions[slot] = Vec4(Vec3(at), 0);
+      s->startPositions[slot] = s->positions[slot];
+      s->velocities[slot] = Vec4(0);
+      s->colors[slot] = shape->color;
+      ActivateParticle(index);
+      ++made;
+    }
+  }
+  return made;
 }
 
 // --- solver ------------------------------------------------------------------------------------

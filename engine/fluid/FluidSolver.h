@@ -116,11 +116,11 @@ struct Parameters {
   float relaxation = 0.7f;
   // Fraction of a particle's motion along a collider's surface taken away on contact.
   float colliderFriction = 0.1f;
-  // A solver whose particles all stay slower than sleepSpeed kernel radii per second for
+  // A solver whose particles' mean speed stays below sleepSpeed kernel radii per second for
   // sleepTime seconds sleeps until something wakes it.
   bool allowSleep = true;
-  float sleepSpeed = 1.0f;
-  float sleepTime = 0.5f;
+  float sleepSpeed = 0.1f;
+  float sleepTime = 1.0f;
 };
 
 struct StepStats {

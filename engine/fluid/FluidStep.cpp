@@ -1101,20 +1101,22 @@ void Solver::Simulate(float dt) {
 
   // Bounds and sleep.
   float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
-  vmax2 = 0;
+  double speeds = 0;
   for (int i = 0; i < n; ++i) {
     float r = w.radius[size_t(i)];
     lo[0] = std::min(lo[0], w.x[size_t(i)] - r);
     lo[1] = std::min(lo[1], w.y[size_t(i)] - r);
     hi[0] = std::max(hi[0], w.x[size_t(i)] + r);
     hi[1] = std::max(hi[1], w.y[size_t(i)] + r);
-    vmax2 = std::max(vmax2, w.vx[size_t(i)] * w.vx[size_t(i)] + w.vy[size_t(i)] * w.vy[size_t(i)]);
+    speeds += std::sqrt(w.vx[size_t(i)] * w.vx[size_t(i)] + w.vy[size_t(i)] * w.vy[size_t(i)]);
   }
   _boundsMin = {lo[0], lo[1]};
   _boundsMax = {hi[0], hi[1]};
   _hasBounds = true;
-  const float calm = prm.sleepSpeed * reach;
-  if (vmax2 < calm * calm) _calmTime += dt;
+  // Calm by the mean speed: a single particle's shiver must not keep a pocket awake, and a
+  // sloshing pocket, whose particles all slow down together only for a moment at each turn,
+  // must not fall asleep tilted.
+  if (speeds / n < prm.sleepSpeed * reach) _calmTime += dt;
   else _calmTime = 0;
   if (prm.allowSleep && _calmTime >= prm.sleepTime) FallAsleep();
 }
