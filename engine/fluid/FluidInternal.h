@@ -59,7 +59,7 @@ struct SolverWork {
   int pairs = 0;
   // The long lists (kernel radius plus skin) the short ones are taken from each substep.
   int widePairs = 0;
-  std::vector<int32_t> wi, wj, wRowEnd;
+  std::vector<int32_t> wj, wRowEnd;
   bool pairsValid = false;
   float skin = 0;            // how much longer than the kernel radius the lists reach
   uint64_t pairsKind = 0;    // the kernel radius and rules they were made for

@@ -285,6 +285,9 @@ void Store(Solver& s, SolverWork& w, const StepFlags& f) {
 
 // --- neighbours ---------------------------------------------------------------------------------
 
+// Lists every interacting pair once. With a skin the lists are long (kernel radius plus skin) and
+// go to the wide arrays, to be shortened each substep by CompactPairs; without one they are exact
+// and go straight to the pair arrays with their separations, ready for the first density pass.
 void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
   const int n = w.n;
   float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
@@ -296,12 +299,16 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
   }
   SetupGrid(w, minX, minY, maxX, maxY);
   SortIntoCells(w, w.px.data(), w.py.data());
+  const bool exact = skin <= 0;
   Fit(w.wRowEnd, size_t(n));
+  Fit(w.rowEnd, size_t(n));
+  int32_t* rowEnd = exact ? w.rowEnd.data() : w.wRowEnd.data();
   w.widePairs = 0;
+  w.pairs = 0;
   w.ci.clear();
   w.cj.clear();
   if (!f.anyInteraction) {
-    std::fill_n(w.wRowEnd.data(), n, 0);
+    std::fill_n(rowEnd, n, 0);
     return;
   }
 
@@ -316,12 +323,24 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
   const bool simple = f.uniformInteraction && !f.anySolid;
   const int gw = w.gridW, gh = w.gridH;
   int cursor = 0;
-  if (w.wj.size() < size_t(8 * n + 64)) {
-    w.wi.resize(size_t(8 * n + 64));
-    w.wj.resize(size_t(8 * n + 64));
-  }
-  int32_t* outI = w.wi.data();
-  int32_t* outJ = w.wj.data();
+  size_t room = 0;
+  int32_t *outI = nullptr, *outJ = nullptr;
+  float *outX = nullptr, *outY = nullptr;
+  auto grow = [&](size_t need) {
+    room = std::max(need, room * 2);
+    if (exact) {
+      for (auto* v : {&w.pi, &w.pj}) Fit(*v, room);
+      for (auto* v : {&w.pgx, &w.pgy}) Fit(*v, room);
+      outI = w.pi.data();
+      outJ = w.pj.data();
+      outX = w.pgx.data();
+      outY = w.pgy.data();
+    } else {
+      Fit(w.wj, room);
+      outJ = w.wj.data();
+    }
+  };
+  grow(size_t(8 * n + 64));
 
   auto slowTest = [&](int i, int j) {
     float dx = px[i] - px[j], dy = py[i] - py[j];
@@ -337,8 +356,12 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
                                    FiltersCollide(w.filter[size_t(i)], w.filter[size_t(j)])))
       return;
     if (both) {
-      outI[cursor] = i;
       outJ[cursor] = j;
+      if (exact) {
+        outI[cursor] = i;
+        outX[cursor] = dx;
+        outY[cursor] = dy;
+      }
       ++cursor;
     } else {
       w.ci.push_back(i);
@@ -350,26 +373,38 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
   bool identity = true;
   for (int a = 0; a < n && identity; ++a) identity = order[a] == a;
   auto range = [&](int i, int b0, int b1) {
-    if (simple && identity) {
-      const float xi = px[i], yi = py[i];
-      for (int j = b0; j < b1; ++j) {
-        const float dx = xi - px[j], dy = yi - py[j];
-        outI[cursor] = i;
-        outJ[cursor] = j;
-        cursor += dx * dx + dy * dy < h2;
-      }
-    } else if (simple) {
-      const float xi = px[i], yi = py[i];
+    if (!simple) {
+      for (int b = b0; b < b1; ++b) slowTest(i, order[b]);
+      return;
+    }
+    // Locals, so the compiler need not fear that a store moved the cursor or the arrays.
+    const float xi = px[i], yi = py[i];
+    const float* __restrict x = px;
+    const float* __restrict y = py;
+    int32_t* __restrict oj = outJ;
+    int at = cursor;
+    if (exact) {
+      int32_t* __restrict oi = outI;
+      float* __restrict ox = outX;
+      float* __restrict oy = outY;
       for (int b = b0; b < b1; ++b) {
-        const int j = order[b];
-        const float dx = xi - px[j], dy = yi - py[j];
-        outI[cursor] = i;
-        outJ[cursor] = j;
-        cursor += dx * dx + dy * dy < h2;
+        const int j = identity ? b : order[b];
+        const float dx = xi - x[j], dy = yi - y[j];
+        oj[at] = j;
+        oi[at] = i;
+        ox[at] = dx;
+        oy[at] = dy;
+        at += dx * dx + dy * dy < h2;
       }
     } else {
-      for (int b = b0; b < b1; ++b) slowTest(i, order[b]);
+      for (int b = b0; b < b1; ++b) {
+        const int j = identity ? b : order[b];
+        const float dx = xi - x[j], dy = yi - y[j];
+        oj[at] = j;
+        at += dx * dx + dy * dy < h2;
+      }
     }
+    cursor = at;
   };
 
   for (int cy = 0; cy < gh; ++cy) {
@@ -385,26 +420,25 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
         n0 = start[c + gw - (cx > 0 ? 1 : 0)];
         n1 = start[c + gw + (cx + 1 < gw ? 1 : 0) + 1];
       }
-      const int most = (b1 - b0) + (r1 - r0) + (n1 - n0);
+      const size_t most = size_t((b1 - b0) + (r1 - r0) + (n1 - n0));
       for (int a = b0; a < b1; ++a) {
-        if (size_t(cursor + most) > w.wj.size()) {
-          w.wi.resize(w.wi.size() * 2 + size_t(most));
-          w.wj.resize(w.wj.size() * 2 + size_t(most));
-          outI = w.wi.data();
-          outJ = w.wj.data();
-        }
+        if (size_t(cursor) + most > room) grow(size_t(cursor) + most);
         const int i = order[a];
         range(i, a + 1, b1);
         range(i, r0, r1);
         range(i, n0, n1);
-        w.wRowEnd[size_t(a)] = cursor;
+        rowEnd[a] = cursor;
       }
     }
   }
-  w.widePairs = cursor;
-  for (auto* v : {&w.pi, &w.pj}) Fit(*v, size_t(cursor));
-  for (auto* v : {&w.pgx, &w.pgy, &w.pw}) Fit(*v, size_t(cursor));
-  Fit(w.rowEnd, size_t(n));
+  if (exact) {
+    w.pairs = cursor;
+  } else {
+    w.widePairs = cursor;
+    for (auto* v : {&w.pi, &w.pj}) Fit(*v, size_t(cursor));
+    for (auto* v : {&w.pgx, &w.pgy}) Fit(*v, size_t(cursor));
+  }
+  Fit(w.pw, std::max(w.pgx.size(), size_t(cursor)));
 }
 
 // The pairs of the long lists that are within the kernel radius now, with their separations
@@ -1043,8 +1077,12 @@ void Solver::Simulate(float dt) {
     BuildColliderCandidates(w, reach);  // particles move less than that while the iterations run
     std::fill_n(w.contactNx.data(), n, 0.0f);
     std::fill_n(w.contactNy.data(), n, 0.0f);
-    if (w.widePairs) CompactPairs(w, k);
-    else w.pairs = 0;
+    // Exact lists were just made with their separations; long ones are shortened every substep.
+    const bool listsFresh = rebuild && skin <= 0;
+    if (!listsFresh) {
+      if (w.widePairs) CompactPairs(w, k);
+      else w.pairs = 0;
+    }
     for (int it = 0; it < iterations; ++it) {
       if (w.pairs) {
         DensityPass(w, k, f.uniformMass, it == 0);
