@@ -65,6 +65,7 @@ struct SolverWork {
   uint64_t pairsKind = 0;    // the kernel radius and rules they were made for
   uint64_t activeVersion = ~0ull;  // the solver's active set the order belongs to
   std::vector<int32_t> pi, pj, rowEnd;
+  std::vector<uint8_t> onSpot;  // pairs whose two particles sit on one spot
   std::vector<float> pgx, pgy, pw;
   // Contact pairs between particles where one is not fluid.
   std::vector<int32_t> ci, cj;

@@ -105,8 +105,8 @@ struct Parameters {
   // the step that gravity acts over), so the default is one.
   int iterations = 1;
   // Substeps are chosen each step so that no particle travels more than `substepTravel` kernel
-  // radii in one, at least minSubsteps and at most maxSubsteps. A deep pocket holds its rest
-  // density within about 1 % at 6 substeps of a 1/60 s step (docs/engine/fluid.md).
+  // radii in one, at least minSubsteps and at most maxSubsteps. A 1.5 m deep pocket at 0.4 g holds
+  // its rest density within 1 % at 7 substeps of a 1/60 s step (docs/engine/fluid.md).
   int minSubsteps = 2;
   int maxSubsteps = 8;
   float substepTravel = 0.5f;

@@ -650,11 +650,15 @@ void PairKernels(SolverWork& w, const Kernel& k) {
   float* __restrict pgy = w.pgy.data();
   float* __restrict pw = w.pw.data();
   const float h = k.h, h2 = k.h2, poly = k.poly, spiky = k.spiky, tiny2 = k.tiny * k.tiny;
+  Fit(w.onSpot, size_t(pairs) + 8);
+  uint8_t* __restrict onSpot = w.onSpot.data();
   int coincident = 0;
   for (int p = 0; p < pairs; ++p) {
     const float dx = pgx[p], dy = pgy[p];
     const float r2 = dx * dx + dy * dy;
-    coincident += r2 < tiny2 ? 1 : 0;
+    const int same = r2 < tiny2 ? 1 : 0;
+    onSpot[p] = uint8_t(same);
+    coincident += same;
     const float rc = std::min(std::max(r2, tiny2), h2);
     const float q = h2 - rc;
     const float r = std::sqrt(rc);
@@ -666,18 +670,22 @@ void PairKernels(SolverWork& w, const Kernel& k) {
   }
   if (!coincident) return;
   // Two particles on one spot (born from one distribution point, or pressed into one corner) have
-  // no direction to part in: give the pair one of its own, the same in every run.
-  const float* __restrict px = w.px.data();
-  const float* __restrict py = w.py.data();
-  for (int p = 0; p < pairs && coincident; ++p) {
-    const float dx = px[pi[p]] - px[pj[p]], dy = py[pi[p]] - py[pj[p]];
-    if (dx * dx + dy * dy >= tiny2) continue;
-    --coincident;
-    const float ang = float(PairHash(w.slot[size_t(pi[p])], w.slot[size_t(pj[p])]) & 0xFFFF) * (6.2831853f / 65536.0f);
-    const float t = h - k.tiny;
-    const float g = spiky * t * t;
-    pgx[p] = g * std::cos(ang);
-    pgy[p] = g * std::sin(ang);
+  // no direction to part in: give the pair one of its own, the same in every run. The flags are
+  // read eight at a time: a pocket keeps a few such pairs in its corners all the time.
+  std::memset(onSpot + pairs, 0, 8);
+  for (int p = 0; p < pairs && coincident; p += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, onSpot + p, 8);
+    if (!eight) continue;
+    for (int q = p; q < p + 8 && q < pairs; ++q) {
+      if (!onSpot[q]) continue;
+      --coincident;
+      const float ang = float(PairHash(w.slot[size_t(pi[q])], w.slot[size_t(pj[q])]) & 0xFFFF) * (6.2831853f / 65536.0f);
+      const float t = h - k.tiny;
+      const float g = spiky * t * t;
+      pgx[q] = g * std::cos(ang);
+      pgy[q] = g * std::sin(ang);
+    }
   }
 }
 
