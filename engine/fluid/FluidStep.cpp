@@ -1,17 +1,21 @@
 // One solver step: position-based fluids in the x-y plane.
 //
-// Per step: the active particles are gathered from the solver's arrays into step order (sorted by
-// grid cell, so neighbours sit close in memory) and the substep count is chosen from the fastest
-// particle. Per substep: gravity and prediction; a neighbour search on a uniform grid that lists
-// every interacting pair once; then `iterations` Jacobi passes over those pairs (density and the
-// density constraint's multipliers, then the position corrections), particle contacts for
-// non-fluid particles, and the projection out of the colliders; velocities from the moves; then
-// XSPH viscosity, vorticity confinement, surface tension, the atmosphere's drag and pressure and
-// the diffusion of user data, each only when a particle asks for it. The density constraint is
-// one-sided (it only pushes apart), which keeps the free surface from clumping.
+// Per step: the active particles are gathered from the solver's arrays into step order (the order
+// of the last step while the same particles are active; re-sorted by grid cell whenever the
+// neighbour lists are made again) and the substep count is chosen from the fastest particle. Per
+// substep: gravity and prediction; the neighbour lists, from a uniform grid, every interacting
+// pair once (a calm fluid's lists reach a little past the kernel radius and serve until some
+// particle has moved half of that margin; a fast one's are made exact every substep); then
+// `iterations` Jacobi passes over the pairs (densities and the density constraint's multipliers,
+// then the position corrections), particle contacts for non-fluid particles, and the projection
+// out of the colliders; velocities from the moves. On the last substep XSPH viscosity, and where a
+// particle asks for them vorticity confinement, surface tension, the atmosphere's drag and
+// pressure and the diffusion of user data. The density constraint is one-sided (it only pushes
+// apart), which keeps the free surface from clumping.
 //
-// The inner loops walk contiguous float arrays with no calls and no allocation; everything the
-// step needs lives in SolverWork, owned by its solver, so solvers may step on different threads.
+// The inner loops walk contiguous float arrays with no calls and no allocation once warmed up
+// (the kernel arithmetic vectorises); everything the step needs lives in SolverWork, owned by its
+// solver, so solvers may step on different threads.
 #include "engine/fluid/FluidInternal.h"
 
 #include <algorithm>
