@@ -59,6 +59,7 @@ void CustomFluidEmitter::ResetParticle(int index, float offset, float deltaTime)
   const size_t slot = size_t(solverIndices[size_t(index)]);
   const wc::FluidDistributionPoint point = NextDistributionPoint();
   const wc::Vec3 d(point.velocity);
+  // The random direction lies in the solver's plane, where the particles move.
   wc::Vec3 u;
   if (s->parameters.mode == wc::FluidSolverMode::mode3D) {
     u = wc::Random::OnUnitSphere();
