@@ -105,11 +105,14 @@ struct Parameters {
   // the step that gravity acts over), so the default is one.
   int iterations = 1;
   // Substeps are chosen each step so that no particle travels more than `substepTravel` kernel
-  // radii in one, at least minSubsteps and at most maxSubsteps. A 1.5 m deep pocket at 0.4 g holds
-  // its rest density within 1 % at 7 substeps of a 1/60 s step (docs/engine/fluid.md).
+  // radii in one, nor gravity alone moves one more than `gravityTravel` kernel radii from rest
+  // (with longer ones a fluid at rest shivers), at least minSubsteps and at most maxSubsteps. A
+  // 1.5 m deep pocket at 0.4 g holds its rest density within 1 % at 7 substeps of a 1/60 s step
+  // (docs/engine/fluid.md).
   int minSubsteps = 2;
   int maxSubsteps = 8;
   float substepTravel = 0.5f;
+  float gravityTravel = 0.004f;
   // Softens the density constraint, relative to the stiffness of a full neighbourhood: every
   // particle answers to its own constraint and to each neighbour's, so a full correction would
   // overshoot; about 0.7 is the least that stays steady.

@@ -1040,7 +1040,11 @@ void Solver::Simulate(float dt) {
   const float vmax = std::sqrt(vmax2) + glm::length(g) * dt;
   const int maxSub = std::max(prm.maxSubsteps, 1);
   const float allowed = std::max(prm.substepTravel, 0.05f) * reach;
-  const int substeps = std::clamp(std::max(int(std::ceil(vmax * dt / allowed)), prm.minSubsteps), 1, maxSub);
+  const float gravity = glm::length(g);
+  const int steady = gravity > 0 && prm.gravityTravel > 0
+                         ? int(std::ceil(dt / std::sqrt(prm.gravityTravel * reach / gravity)))
+                         : 1;
+  const int substeps = std::clamp(std::max({int(std::ceil(vmax * dt / allowed)), steady, prm.minSubsteps}), 1, maxSub);
   const float hs = dt / float(substeps);
   const float vClamp = allowed * float(maxSub) / dt;
   const int iterations = std::max(prm.iterations, 1);
