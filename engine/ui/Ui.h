@@ -8,7 +8,8 @@
 // to an edge stays on that edge and a stretched one grows. A world canvas sits at its transform in
 // the 3D scene, `unitsPerPixel` metres per reference pixel, and is drawn as a flat label at the
 // projection of its position (facing the camera unless faceCamera is false), so it shrinks with
-// distance; it needs a camera (UiModule::SetCamera) and is hidden behind it.
+// distance; it needs a camera (UiModule::SetCamera) and is hidden behind it. With depthTest it is
+// drawn into the scene's depth, so the 3D parts in front of it cover it (a decal on the ground).
 //
 // Elements. A scene object below a Canvas is an element. Its RectTransform places it in its
 // parent's rectangle (anchors, pivot, anchoredPosition, sizeDelta); an object without one fills
@@ -25,6 +26,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/PerInstance.h"
 #include "engine/data/Enum.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/PointerEvents.h"
@@ -89,6 +91,7 @@ class Canvas final : public UiBehaviour {
     v.Optional("renderMode", _renderMode);
     v.Optional("faceCamera", _faceCamera);
     v.Optional("unitsPerPixel", _unitsPerPixel);
+    v.Optional("depthTest", _depthTest);
   }
   void OnEnable() override;
   void OnDisable() override;
@@ -102,6 +105,10 @@ class Canvas final : public UiBehaviour {
   void SetFaceCamera(bool on) { _faceCamera = on; }
   float unitsPerPixel() const { return _unitsPerPixel; }
   void SetUnitsPerPixel(float u) { _unitsPerPixel = u; }
+  // A world canvas drawn into the scene: whatever stands in front of it (the car on a pad's
+  // icon) hides it. Off, a world label is drawn over the scene.
+  bool depthTest() const { return _depthTest; }
+  void SetDepthTest(bool on) { _depthTest = on; }
 
   // Window pixels per reference pixel of a screen canvas in a window of w x h.
   static float ScreenScale(int width, int height);
@@ -113,6 +120,7 @@ class Canvas final : public UiBehaviour {
   CanvasRenderMode _renderMode = CanvasRenderMode::screen;
   bool _faceCamera = true;
   float _unitsPerPixel = 0.01f;
+  bool _depthTest = false;
 };
 
 // --- RectTransform -----------------------------------------------------------------------------
@@ -332,20 +340,18 @@ class Text final : public Graphic {
 // and those below it darken; not interactable, they turn grey.
 class Button final : public UiBehaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
  public:
-  Button() = default;
-  Button(const Button& o) : UiBehaviour(o), _interactable(o._interactable) {}
   Kind UiKind() const override { return Kind::Button; }
   void VisitFields(FieldVisitor& v) override {
     UiBehaviour::VisitFields(v);
     v.Optional("interactable", _interactable);
   }
-  void OnDisable() override { _pressedBy.clear(); }
+  void OnDisable() override { _pressedBy->clear(); }
 
   bool interactable() const { return _interactable; }
   void SetInteractable(bool on) { _interactable = on; }
   // Interactable here and in every CanvasGroup above.
   bool IsInteractable() const;
-  bool IsPressed() const { return !_pressedBy.empty(); }
+  bool IsPressed() const { return !_pressedBy->empty(); }
 
   Event<> onClick;
 
@@ -355,7 +361,7 @@ class Button final : public UiBehaviour, public IPointerDownHandler, public IPoi
 
  private:
   bool _interactable = true;
-  std::vector<int> _pressedBy;
+  PerInstance<std::vector<int>> _pressedBy;  // pointers holding it down
 };
 
 // --- Formatting --------------------------------------------------------------------------------
