@@ -60,16 +60,17 @@ void CashCollector::OnDisable() {
 }
 
 wc::Vec3 CashCollector::GetNextCashPosition() {
-  wc::IVec3 slot = _currentPosition;
-  if (_currentPosition.x < _collectorSize.x) {
-    ++_currentPosition.x;
+  wc::IVec3& next = _currentPosition;
+  wc::IVec3 slot = next;
+  if (next.x < _collectorSize.x) {
+    ++next.x;
   } else {
-    _currentPosition.x = 0;
-    if (_currentPosition.z < _collectorSize.y) {
-      ++_currentPosition.z;
+    next.x = 0;
+    if (next.z < _collectorSize.y) {
+      ++next.z;
     } else {
-      _currentPosition.z = 0;
-      ++_currentPosition.y;
+      next.z = 0;
+      ++next.y;
     }
   }
   wc::Vec3 origin = _collectedCashStartPoint ? _collectedCashStartPoint->position() : transform().position();
@@ -77,16 +78,17 @@ wc::Vec3 CashCollector::GetNextCashPosition() {
 }
 
 void CashCollector::StepBack() {
-  if (_currentPosition.x > 0) {
-    --_currentPosition.x;
+  wc::IVec3& next = _currentPosition;
+  if (next.x > 0) {
+    --next.x;
     return;
   }
-  _currentPosition.x = _collectorSize.x;
-  if (_currentPosition.z > 0) {
-    --_currentPosition.z;
+  next.x = _collectorSize.x;
+  if (next.z > 0) {
+    --next.z;
   } else {
-    _currentPosition.z = _collectorSize.y;
-    --_currentPosition.y;
+    next.z = _collectorSize.y;
+    --next.y;
   }
 }
 
@@ -100,26 +102,26 @@ void CashCollector::GetCash(Cash* cash) {
   if (!cash) return;
   wc::Vec3 slot = GetNextCashPosition();
   SetRandomRotationAngle(*cash);
-  _flyingValue += cash->Count();
+  _flyingValue = _flyingValue + cash->Count();
   wc::Ref<CashCollector> self(this);
   wc::Ref<Cash> note(cash);
   int value = cash->Count();
   wc::Tweens::Move(cash->transform(), slot, 0.4f).OnComplete([self, note, value] {
     if (!self) return;
-    self->_flyingValue -= value;
+    self->_flyingValue = self->_flyingValue - value;
     self->Land(note);
   });
 }
 
 void CashCollector::Land(wc::Ref<Cash> cash) {
   if (!cash) return;
-  _cash.push_back(cash);
+  _cash->push_back(cash);
   PlayVaried(_landSound, 0.9f, 1.15f);
 }
 
 int CashCollector::PileValue() const {
   int sum = 0;
-  for (auto& c : _cash)
+  for (auto& c : _cash.get())
     if (c) sum += c->Count();
   return sum;
 }
@@ -137,18 +139,18 @@ void CashCollector::OnZoneExited(wc::Collider& other) {
 }
 
 void CashCollector::CollectAllCash(HeroCashCollector& heroCashCollector) {
-  if (_collectCoroutine.IsRunning()) CancelRoutine(_collectCoroutine);
+  if (_collectCoroutine->IsRunning()) CancelRoutine(_collectCoroutine);
   _collectCoroutine = RunRoutine(HandOver(wc::Ref<HeroCashCollector>(heroCashCollector)));
 }
 
 wc::Routine CashCollector::HandOver(wc::Ref<HeroCashCollector> hero) {
-  while (_cashCollecting || !_cash.empty()) {
+  while (_cashCollecting || !_cash->empty()) {
     co_await wc::WaitSeconds{_collectDelay};
     // A car that is gone takes nothing: the notes stay on the pile for the next one.
     if (!hero) co_return;
-    if (_cash.empty()) continue;
-    wc::Ref<Cash> note = _cash.back();
-    _cash.pop_back();
+    if (_cash->empty()) continue;
+    wc::Ref<Cash> note = _cash->back();
+    _cash->pop_back();
     StepBack();
     if (!note) continue;
     PlayVaried(_handOverSound, 0.95f, 1.25f);

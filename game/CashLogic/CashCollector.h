@@ -3,6 +3,7 @@
 // them one by one, newest first, until the pile is empty - also after the car has driven on.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
@@ -39,7 +40,7 @@ class CashCollector : public wc::Component {
   // What the notes still flying onto the pile are worth.
   int FlyingValue() const { return _flyingValue; }
   bool IsCarInZone() const { return _cashCollecting; }
-  bool IsHandingOver() const { return _collectCoroutine.IsRunning(); }
+  bool IsHandingOver() const { return _collectCoroutine->IsRunning(); }
   wc::Transform* PickupZone() const { return _collectCashTriggerObserver ? &_collectCashTriggerObserver->transform() : nullptr; }
 
   void VisitFields(wc::FieldVisitor& v) override;
@@ -63,11 +64,11 @@ class CashCollector : public wc::Component {
   wc::Ref<wc::AudioSource> _landSound;
   wc::Ref<wc::AudioSource> _handOverSound;
 
-  wc::IVec3 _currentPosition{0};
-  std::vector<wc::Ref<Cash>> _cash;
-  int _flyingValue = 0;
-  wc::RoutineHandle _collectCoroutine;
-  bool _cashCollecting = false;
+  wc::PerInstance<wc::IVec3> _currentPosition;
+  wc::PerInstance<std::vector<wc::Ref<Cash>>> _cash;
+  wc::PerInstance<int> _flyingValue;
+  wc::PerInstance<wc::RoutineHandle> _collectCoroutine;
+  wc::PerInstance<bool> _cashCollecting;
   wc::Subscription _enterSubscription;
   wc::Subscription _exitSubscription;
 };

@@ -18,7 +18,7 @@ wc::Routine ClientCashGiver::Pay(wc::Ref<CashCollector> cashCollector, int count
       wc::Vec3 at = _cashGivePoint ? _cashGivePoint->position() : transform().position();
       if (Cash* note = _cashPrefab.Instantiate(at, _cashPrefab.RootObject()->transform().rotation())) {
         note->SetValue(_cashGivePart);
-        _paidValue += _cashGivePart;
+        _paidValue = _paidValue + _cashGivePart;
         cashCollector->GetCash(note);
       }
     }

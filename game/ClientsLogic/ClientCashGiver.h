@@ -2,6 +2,7 @@
 // give point and handed to a cash stack, one per give delay.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Resources.h"
 #include "game/CashLogic/Cash.h"
@@ -34,7 +35,7 @@ class ClientCashGiver : public wc::Component {
   wc::TemplateRef<Cash> _cashPrefab;
   float _giveDelay = 0;
   int32_t _cashGivePart = 0;
-  int _paidValue = 0;
+  wc::PerInstance<int> _paidValue;
 };
 
 }  // namespace wildcat

@@ -38,8 +38,8 @@ void ClientGoldCollector::Start() {
 
 void ClientGoldCollector::OnEnable() {
   if (!_triggerObserver) return;
-  _enterSubscription = _triggerObserver->TriggerEnter.Subscribe([this](wc::Collider& c) { _itemsGiver.Entered(c); });
-  _exitSubscription = _triggerObserver->TriggerExit.Subscribe([this](wc::Collider& c) { _itemsGiver.Exited(c); });
+  _enterSubscription = _triggerObserver->TriggerEnter.Subscribe([this](wc::Collider& c) { _itemsGiver->Entered(c); });
+  _exitSubscription = _triggerObserver->TriggerExit.Subscribe([this](wc::Collider& c) { _itemsGiver->Exited(c); });
 }
 
 void ClientGoldCollector::OnDisable() {
@@ -69,15 +69,15 @@ void ClientGoldCollector::Deactivate() {
 }
 
 void ClientGoldCollector::Update() {
-  ItemsGiver* giver = _itemsGiver.Giver();
+  ItemsGiver* giver = _itemsGiver->Giver();
   if (_countOfCollectedGoldCount >= _currentNeededCount || !giver) return;
-  _currentCollectDelay += wc::Time::DeltaTime();
+  _currentCollectDelay = _currentCollectDelay + wc::Time::DeltaTime();
   if (_currentCollectDelay < _collectDelay) return;
   _currentCollectDelay = 0;
   wc::Transform* piece = TakeFromGiver(*giver, _itemType, _collectItemCountPerOnce);
   if (!piece) return;
   MoveItem(*piece);
-  ++_countOfCollectedGoldCount;
+  _countOfCollectedGoldCount = _countOfCollectedGoldCount + 1;
   if (_collectorUI) _collectorUI->SetValue(_countOfCollectedGoldCount, _currentNeededCount);
   if (_countOfCollectedGoldCount >= _currentNeededCount) {
     Deactivate();

@@ -3,6 +3,7 @@
 // pauses the order; the timer goes on from where it stood when a car comes back.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientsLogic/Gold/CollectorUI.h"
@@ -27,7 +28,7 @@ class ClientGoldCollector : public wc::Component {
   // The client's zone, where a car drives to hand over gold.
   wc::Transform* CollectedPoint() const { return _triggerObserver ? &_triggerObserver->transform() : nullptr; }
   bool IsZoneOpen() const;
-  ItemsGiver* CurrentGiver() const { return _itemsGiver.Giver(); }
+  ItemsGiver* CurrentGiver() const { return _itemsGiver->Giver(); }
   // Flies a piece to the client, who keeps it.
   void MoveItem(wc::Transform& itemTransform);
   wc::Vec3 GetRandomCollectPosition() const;
@@ -52,10 +53,10 @@ class ClientGoldCollector : public wc::Component {
   float _collectMovementTime = 0;
   wc::Ref<TriggerObserver> _triggerObserver;
 
-  int _currentNeededCount = 0;
-  int _countOfCollectedGoldCount = 0;
-  float _currentCollectDelay = 0;
-  GiverSlot _itemsGiver;
+  wc::PerInstance<int> _currentNeededCount;
+  wc::PerInstance<int> _countOfCollectedGoldCount;
+  wc::PerInstance<float> _currentCollectDelay;
+  wc::PerInstance<GiverSlot> _itemsGiver;
   wc::Subscription _enterSubscription;
   wc::Subscription _exitSubscription;
 };

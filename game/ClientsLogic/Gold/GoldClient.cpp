@@ -54,7 +54,7 @@ void GoldClient::OnCollectedAllGold() {
   };
   int pieces = _clientGoldCollector ? _clientGoldCollector->CountOfCollectedGoldCount() : 0;
   if (!_clientCashGiver) return paid();
-  _clientCashGiver->GiveCash(_cashCollector.get(), pieces, paid);
+  _clientCashGiver->GiveCash(_cashCollector.get().get(), pieces, paid);
 }
 
 }  // namespace wildcat

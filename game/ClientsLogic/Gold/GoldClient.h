@@ -2,6 +2,7 @@
 // note per piece onto the market's cash stack and walks away with the pieces.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/core/Event.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/Ref.h"
@@ -22,7 +23,7 @@ class GoldClient : public wc::Component {
   // The client has paid for its whole order.
   wc::Event<GoldClient&> PaidCash;
 
-  Platform* CurrentPlatform() const { return _currentPlatform.get(); }
+  Platform* CurrentPlatform() const { return _currentPlatform.get().get(); }
   // The client's zone, where a car drives to hand over gold.
   wc::Transform* CollectedPoint() const;
   void Initialize(CashCollector* cashCollector, Platform* platform);
@@ -46,10 +47,10 @@ class GoldClient : public wc::Component {
   wc::Ref<ClientCashGiver> _clientCashGiver;
   // The figure's walk (a float "Walk"); optional.
   wc::Ref<wc::Animator> _animator;
-  wc::Ref<CashCollector> _cashCollector;
-  wc::Ref<Platform> _currentPlatform;
-  ClientStage _stage = ClientStage::walking_in;
-  bool _visited = false;
+  wc::PerInstance<wc::Ref<CashCollector>> _cashCollector;
+  wc::PerInstance<wc::Ref<Platform>> _currentPlatform;
+  wc::PerInstance<ClientStage> _stage;
+  wc::PerInstance<bool> _visited;
   wc::Subscription _collectedSubscription;
 };
 

@@ -20,7 +20,7 @@ void GoldClientsController::VisitFields(wc::FieldVisitor& v) {
 }
 
 void GoldClientsController::Update() {
-  _currentCheckDelay += wc::Time::DeltaTime();
+  _currentCheckDelay = _currentCheckDelay + wc::Time::DeltaTime();
   if (_currentCheckDelay < _checkDelay) return;
   _currentCheckDelay = 0;
   HoldSendVisitor();
@@ -38,7 +38,7 @@ void GoldClientsController::HoldSendVisitor() {
 GoldClient* GoldClientsController::SpawnClient() {
   wc::Vec3 at = _clientPointSpawn ? _clientPointSpawn->position() : transform().position();
   GoldClient* client = _clientPrefab.Instantiate(at);
-  if (client) _spawnedClients.push_back(client);
+  if (client) _spawnedClients->push_back(client);
   return client;
 }
 
@@ -57,12 +57,12 @@ void GoldClientsController::InitializeClient(wildcat::CashCollector* cashCollect
 
 void GoldClientsController::OnClientMovedToPlatform(GoldClient& goldClient) {
   goldClient.InitializeCollectTask();
-  _paidSubscriptions.emplace_back(&goldClient, goldClient.PaidCash.Subscribe([this](GoldClient& c) { OnClientPaidCash(c); }));
+  _paidSubscriptions->emplace_back(&goldClient, goldClient.PaidCash.Subscribe([this](GoldClient& c) { OnClientPaidCash(c); }));
 }
 
 void GoldClientsController::OnClientPaidCash(GoldClient& goldClient) {
   // Dropping the subscription while its event is being raised is safe: the raise works on a snapshot.
-  std::erase_if(_paidSubscriptions, [&](auto& s) { return !s.first || s.first.get() == &goldClient; });
+  std::erase_if(_paidSubscriptions.get(), [&](auto& s) { return !s.first || s.first.get() == &goldClient; });
   Platform* platform = goldClient.CurrentPlatform();
   if (!platform) return;
   platform->SetAvailable();
@@ -73,7 +73,7 @@ void GoldClientsController::OnClientPaidCash(GoldClient& goldClient) {
 }
 
 void GoldClientsController::OnClientExitedFromPlatform(GoldClient& goldClient) {
-  std::erase_if(_spawnedClients, [&](const wc::Ref<GoldClient>& c) { return !c || c.get() == &goldClient; });
+  std::erase_if(_spawnedClients.get(), [&](const wc::Ref<GoldClient>& c) { return !c || c.get() == &goldClient; });
   wc::Destroy(goldClient.gameObject());
 }
 

@@ -2,6 +2,7 @@
 // gold exists; the clients pay onto the market's one cash stack.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Resources.h"
 #include "game/ClientsLogic/Gold/GoldClient.h"
@@ -36,9 +37,9 @@ class GoldClientsController : public wc::Component {
   wc::Ref<wc::Transform> _clientPointSpawn;
   wc::Ref<wildcat::CashCollector> _cashCollector;
   std::vector<wc::Ref<Platform>> _platforms;
-  std::vector<wc::Ref<GoldClient>> _spawnedClients;
-  std::vector<std::pair<wc::Ref<GoldClient>, wc::Subscription>> _paidSubscriptions;
-  float _currentCheckDelay = 0;
+  wc::PerInstance<std::vector<wc::Ref<GoldClient>>> _spawnedClients;
+  wc::PerInstance<std::vector<std::pair<wc::Ref<GoldClient>, wc::Subscription>>> _paidSubscriptions;
+  wc::PerInstance<float> _currentCheckDelay;
 };
 
 }  // namespace wildcat

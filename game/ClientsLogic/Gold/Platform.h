@@ -2,6 +2,7 @@
 // holds it.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientsLogic/IVisited.h"
 
@@ -29,9 +30,9 @@ class Platform : public wc::Component, public IVisited {
  private:
   std::vector<wc::Ref<wc::Transform>> _visitPath;
   std::vector<wc::Ref<wc::Transform>> _exitPath;
-  bool _isBusy = false;
-  std::vector<wc::Vec3> _visitPositions;
-  std::vector<wc::Vec3> _exitPositions;
+  wc::PerInstance<bool> _isBusy;
+  wc::PerInstance<std::vector<wc::Vec3>> _visitPositions;
+  wc::PerInstance<std::vector<wc::Vec3>> _exitPositions;
 };
 
 }  // namespace wildcat

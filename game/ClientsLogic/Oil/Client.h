@@ -2,6 +2,7 @@
 // gulp onto the factory's cash stack and walks away.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientsLogic/ClientStage.h"
@@ -17,9 +18,9 @@ class ClientCashGiver;
 
 class Client : public wc::Component {
  public:
-  Factory* CurrentVisitPlace() const { return _currentVisitPlace.get(); }
+  Factory* CurrentVisitPlace() const { return _currentVisitPlace.get().get(); }
   void SetVisitPlace(Factory& factory) { _currentVisitPlace = &factory; }
-  void ResetVisitPlace() { _currentVisitPlace.Reset(); }
+  void ResetVisitPlace() { _currentVisitPlace.get().Reset(); }
 
   // Walks the path, then calls back with itself.
   void MoveOnPath(const std::vector<wc::Vec3>& pathPositions, std::function<void(Client&)> callback);
@@ -38,9 +39,9 @@ class Client : public wc::Component {
   wc::Ref<ClientCashGiver> _clientCashGiver;
   // The figure's walk (a float "Walk"); optional.
   wc::Ref<wc::Animator> _animator;
-  wc::Ref<Factory> _currentVisitPlace;
-  ClientStage _stage = ClientStage::walking_in;
-  bool _visited = false;
+  wc::PerInstance<wc::Ref<Factory>> _currentVisitPlace;
+  wc::PerInstance<ClientStage> _stage;
+  wc::PerInstance<bool> _visited;
 };
 
 }  // namespace wildcat

@@ -21,7 +21,7 @@ wc::Routine ClientOilCollector::Drain(wc::Ref<Factory> factory, std::function<vo
   for (int i = 0; i < _collectOilIterations; ++i) {
     if (!factory || !factory->ExistOil()) break;
     factory->DecreaseOil(_collectOilValue);
-    ++_currentCountOfCollectedOil;
+    _currentCountOfCollectedOil = _currentCountOfCollectedOil + 1;
     if (_gulpAnimator) _gulpAnimator->SetTrigger("Gulp");
     co_await wc::WaitSeconds{_delayBetweenCollecting};
   }

@@ -2,6 +2,7 @@
 // stops early when the tank runs dry. A gulp that finds less than its size still counts whole.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/Ref.h"
 
@@ -36,7 +37,7 @@ class ClientOilCollector : public wc::Component {
   wc::Ref<wc::Transform> _pipeTransform;
   // Pulses the pipe at each gulp (a trigger "Gulp"); optional.
   wc::Ref<wc::Animator> _gulpAnimator;
-  int _currentCountOfCollectedOil = 0;
+  wc::PerInstance<int> _currentCountOfCollectedOil;
 };
 
 }  // namespace wildcat

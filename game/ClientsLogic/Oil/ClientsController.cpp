@@ -12,18 +12,18 @@ namespace wildcat {
 WC_REGISTER_COMPONENT(ClientsController);
 
 void ClientsController::Construct(const std::vector<Factory*>& oilFactories) {
-  _oilFactories.assign(oilFactories.begin(), oilFactories.end());
+  _oilFactories->assign(oilFactories.begin(), oilFactories.end());
 }
 
 void ClientsController::Update() {
-  _currentCheckDelay += wc::Time::DeltaTime();
+  _currentCheckDelay = _currentCheckDelay + wc::Time::DeltaTime();
   if (_currentCheckDelay < _checkDelay) return;
   _currentCheckDelay = 0;
   HoldSendVisitor();
 }
 
 void ClientsController::HoldSendVisitor() {
-  for (auto& factory : _oilFactories) {
+  for (auto& factory : _oilFactories.get()) {
     if (factory && factory->ExistOil() && !factory->IsBusy()) {
       InitializeClient(*factory);
       return;
@@ -34,7 +34,7 @@ void ClientsController::HoldSendVisitor() {
 Client* ClientsController::SpawnClient() {
   wc::Vec3 at = _clientPointSpawn ? _clientPointSpawn->position() : transform().position();
   Client* client = _clientPrefab.Instantiate(at);
-  if (client) _spawnedClients.push_back(client);
+  if (client) _spawnedClients->push_back(client);
   return client;
 }
 
@@ -71,7 +71,7 @@ void ClientsController::OnClientCollectedOil(Client& client) {
 }
 
 void ClientsController::OnClientExitFromFactory(Client& client) {
-  std::erase_if(_spawnedClients, [&](const wc::Ref<Client>& c) { return !c || c.get() == &client; });
+  std::erase_if(_spawnedClients.get(), [&](const wc::Ref<Client>& c) { return !c || c.get() == &client; });
   wc::Destroy(client.gameObject());
 }
 

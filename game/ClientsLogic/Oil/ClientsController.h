@@ -2,6 +2,7 @@
 // product and no client gets one; a client frees its factory as soon as it has paid.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Resources.h"
 #include "game/ClientsLogic/Oil/Client.h"
@@ -15,7 +16,7 @@ class Factory;
 class ClientsController : public wc::Component {
  public:
   void Construct(const std::vector<Factory*>& oilFactories);
-  size_t FactoryCount() const { return _oilFactories.size(); }
+  size_t FactoryCount() const { return _oilFactories->size(); }
   const std::vector<wc::Ref<Client>>& SpawnedClients() const { return _spawnedClients; }
 
   // One dispatch check: at most one client, to the first factory with product and no client.
@@ -37,9 +38,9 @@ class ClientsController : public wc::Component {
   float _checkDelay = 0;
   wc::TemplateRef<Client> _clientPrefab;
   wc::Ref<wc::Transform> _clientPointSpawn;
-  std::vector<wc::Ref<Factory>> _oilFactories;
-  std::vector<wc::Ref<Client>> _spawnedClients;
-  float _currentCheckDelay = 0;
+  wc::PerInstance<std::vector<wc::Ref<Factory>>> _oilFactories;
+  wc::PerInstance<std::vector<wc::Ref<Client>>> _spawnedClients;
+  wc::PerInstance<float> _currentCheckDelay;
 };
 
 }  // namespace wildcat

@@ -29,8 +29,8 @@ void GoldCollector::Awake() {
 
 void GoldCollector::OnEnable() {
   if (!_triggerObserver) return;
-  _enterSubscription = _triggerObserver->TriggerEnter.Subscribe([this](wc::Collider& c) { _itemsGiver.Entered(c); });
-  _exitSubscription = _triggerObserver->TriggerExit.Subscribe([this](wc::Collider& c) { _itemsGiver.Exited(c); });
+  _enterSubscription = _triggerObserver->TriggerEnter.Subscribe([this](wc::Collider& c) { _itemsGiver->Entered(c); });
+  _exitSubscription = _triggerObserver->TriggerExit.Subscribe([this](wc::Collider& c) { _itemsGiver->Exited(c); });
 }
 
 void GoldCollector::OnDisable() {
@@ -39,9 +39,9 @@ void GoldCollector::OnDisable() {
 }
 
 void GoldCollector::Update() {
-  ItemsGiver* giver = _itemsGiver.Giver();
+  ItemsGiver* giver = _itemsGiver->Giver();
   if (!giver) return;
-  _currentDelayBetweenCollecting += wc::Time::DeltaTime();
+  _currentDelayBetweenCollecting = _currentDelayBetweenCollecting + wc::Time::DeltaTime();
   if (_currentDelayBetweenCollecting < _delayBetweenCollecting) return;
   _currentDelayBetweenCollecting = 0;
   wc::Transform* piece = TakeFromGiver(*giver, _itemType, _collectItemCountPerOnce);

@@ -2,6 +2,7 @@
 // gold out of the car at a fixed rhythm; each take flies a nugget in and counts as one unit.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/Data/Inventory/Item.h"
@@ -18,7 +19,7 @@ class GoldCollector : public wc::Component {
   wc::Event<> ItemCollected;
 
   wc::Transform* CollectPoint() const { return _triggerObserver ? &_triggerObserver->transform() : nullptr; }
-  ItemsGiver* CurrentGiver() const { return _itemsGiver.Giver(); }
+  ItemsGiver* CurrentGiver() const { return _itemsGiver->Giver(); }
 
   void VisitFields(wc::FieldVisitor& v) override;
   void Awake() override;
@@ -36,8 +37,8 @@ class GoldCollector : public wc::Component {
   wc::Ref<TriggerObserver> _triggerObserver;
   std::vector<wc::Ref<wc::Transform>> _collectPoints;
 
-  float _currentDelayBetweenCollecting = 0;
-  GiverSlot _itemsGiver;
+  wc::PerInstance<float> _currentDelayBetweenCollecting;
+  wc::PerInstance<GiverSlot> _itemsGiver;
   wc::Subscription _enterSubscription;
   wc::Subscription _exitSubscription;
 };

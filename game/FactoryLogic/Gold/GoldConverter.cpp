@@ -47,43 +47,45 @@ void GoldConverter::DeactivateFactory() {
 
 void GoldConverter::OnItemCollected() {
   if (_collectedGoldCount <= 0) ActivateFactory();
-  ++_collectedGoldCount;
+  _collectedGoldCount = _collectedGoldCount + 1;
 }
 
 void GoldConverter::Update() {
   if (_collectedGoldCount <= 0) return;
-  _currentDelayBetweenConvert += wc::Time::DeltaTime();
+  _currentDelayBetweenConvert = _currentDelayBetweenConvert + wc::Time::DeltaTime();
   if (_currentDelayBetweenConvert < _timeBetweenConvert) return;
   _currentDelayBetweenConvert = 0;
   StartConvertGoldConvert();
-  --_collectedGoldCount;
+  _collectedGoldCount = _collectedGoldCount - 1;
 }
 
 void GoldConverter::StartConvertGoldConvert() {
-  wc::Vec3 start = _linePositionsPath.empty() ? transform().position() : _linePositionsPath.front();
+  const std::vector<wc::Vec3>& line = _linePositionsPath;
+  wc::Vec3 start = line.empty() ? transform().position() : line.front();
   wc::GameObject* piece = _rawGoldPrefab.Instantiate(start);
-  ++_piecesOnLine;
+  _piecesOnLine = _piecesOnLine + 1;
   wc::Ref<GoldConverter> self(this);
   auto arrived = [self](wc::Ref<wc::GameObject> rode) {
     if (!self) return;
-    --self->_piecesOnLine;
+    self->_piecesOnLine = self->_piecesOnLine - 1;
     self->SetGoldToGoldKeeper();
     if (self->_collectedGoldCount <= 0) self->DeactivateFactory();
     if (rode) wc::Destroy(*rode);
   };
   if (!piece) return arrived(nullptr);
   wc::Ref<wc::GameObject> rode(piece);
-  wc::Tweens::Path(piece->transform(), _linePositionsPath, _timeToConvert).SetEase(wc::Ease::Linear).OnComplete([arrived, rode] {
+  wc::Tweens::Path(piece->transform(), line, _timeToConvert).SetEase(wc::Ease::Linear).OnComplete([arrived, rode] {
     arrived(rode);
   });
 }
 
 void GoldConverter::SetGoldToGoldKeeper() {
-  wc::Vec3 end = _linePositionsPath.empty() ? transform().position() : _linePositionsPath.back();
+  const std::vector<wc::Vec3>& line = _linePositionsPath;
+  wc::Vec3 end = line.empty() ? transform().position() : line.back();
   ProcessedGold* bar = _processedGoldPrefab.Instantiate(end);
   if (!bar) return;
   bar->SetWeight(1);
-  ++_barsMade;
+  _barsMade = _barsMade + 1;
   if (_goldKeeper) _goldKeeper->AddGold(*bar);
 }
 

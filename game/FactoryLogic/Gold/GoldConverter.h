@@ -4,6 +4,7 @@
 // reaches the end while nothing waits.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Resources.h"
 #include "game/ItemsLogic/Gold.h"
@@ -52,11 +53,11 @@ class GoldConverter : public wc::Component {
   float _timeBetweenConvert = 0;
   float _timeToConvert = 0;
 
-  std::vector<wc::Vec3> _linePositionsPath;
-  float _currentDelayBetweenConvert = 0;
-  int _collectedGoldCount = 0;
-  int _piecesOnLine = 0;
-  int _barsMade = 0;
+  wc::PerInstance<std::vector<wc::Vec3>> _linePositionsPath;
+  wc::PerInstance<float> _currentDelayBetweenConvert;
+  wc::PerInstance<int> _collectedGoldCount;
+  wc::PerInstance<int> _piecesOnLine;
+  wc::PerInstance<int> _barsMade;
   wc::Subscription _collectedSubscription;
 };
 

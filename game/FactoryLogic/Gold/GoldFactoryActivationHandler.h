@@ -2,6 +2,7 @@
 // plant hums), and the belt's texture scrolls along the line.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
@@ -37,7 +38,7 @@ class GoldFactoryActivationHandler : public wc::Component {
   float _lineSpeed = 0;
   // The plant's running hum; optional.
   wc::Ref<wc::AudioSource> _workSound;
-  bool _isActivated = false;
+  wc::PerInstance<bool> _isActivated;
 };
 
 }  // namespace wildcat

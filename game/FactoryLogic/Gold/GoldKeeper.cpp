@@ -19,12 +19,13 @@ void GoldKeeper::Awake() {
 }
 
 wc::Vec3 GoldKeeper::GetNextPosition() {
-  wc::IVec3 slot = _currentPosition;
-  if (_currentPosition.x < _collectorSize.x) {
-    ++_currentPosition.x;
+  wc::IVec3& next = _currentPosition;
+  wc::IVec3 slot = next;
+  if (next.x < _collectorSize.x) {
+    ++next.x;
   } else {
-    _currentPosition.x = 0;
-    _currentPosition.z = _currentPosition.z < _collectorSize.y ? _currentPosition.z + 1 : 0;
+    next.x = 0;
+    next.z = next.z < _collectorSize.y ? next.z + 1 : 0;
   }
   wc::Vec3 origin = _collectedCashStartPoint ? _collectedCashStartPoint->position() : transform().position();
   return origin + wc::Vec3(slot) * _cashSize;
@@ -32,14 +33,14 @@ wc::Vec3 GoldKeeper::GetNextPosition() {
 
 int GoldKeeper::BarsLying() const {
   int n = 0;
-  for (auto& bar : _bars)
+  for (auto& bar : _bars.get())
     if (bar) ++n;
   return n;
 }
 
 void GoldKeeper::AddGold(ProcessedGold& processedGold) {
-  std::erase_if(_bars, [](const wc::Ref<ProcessedGold>& bar) { return !bar; });
-  _bars.push_back(&processedGold);
+  std::erase_if(_bars.get(), [](const wc::Ref<ProcessedGold>& bar) { return !bar; });
+  _bars->push_back(&processedGold);
   wc::Tweens::Move(processedGold.transform(), GetNextPosition(), 0.4f);
 }
 

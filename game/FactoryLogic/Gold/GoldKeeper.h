@@ -2,6 +2,7 @@
 // last slot the next bar goes to the first again. Taking bars away does not free their slots.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "game/ItemsLogic/Gold.h"
 
@@ -31,8 +32,8 @@ class GoldKeeper : public wc::Component {
   wc::Vec3 _cashSize{0};
   wc::IVec2 _collectorSize{0};
   wc::Ref<wc::Transform> _collectedCashStartPoint;
-  wc::IVec3 _currentPosition{0};
-  std::vector<wc::Ref<ProcessedGold>> _bars;
+  wc::PerInstance<wc::IVec3> _currentPosition;
+  wc::PerInstance<std::vector<wc::Ref<ProcessedGold>>> _bars;
 };
 
 }  // namespace wildcat

@@ -2,6 +2,7 @@
 // client is serving it, its tank, its intake and its cash stack.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientsLogic/IVisited.h"
 #include "game/TagsLogic/Tags.h"
@@ -44,9 +45,9 @@ class Factory : public wc::Component, public IVisited {
   wc::Ref<FactoryOilKeeper> _factoryOilKeeper;
   wc::Ref<wildcat::CashCollector> _cashCollector;
   wc::Ref<wildcat::OilCollector> _oilCollector;
-  bool _isBusy = false;
-  std::vector<wc::Vec3> _visitPositions;
-  std::vector<wc::Vec3> _exitPositions;
+  wc::PerInstance<bool> _isBusy;
+  wc::PerInstance<std::vector<wc::Vec3>> _visitPositions;
+  wc::PerInstance<std::vector<wc::Vec3>> _exitPositions;
 };
 
 }  // namespace wildcat

@@ -3,6 +3,7 @@
 // and counts as one unit for the converter, however much the giver had left.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/Data/Inventory/Item.h"
@@ -20,7 +21,7 @@ class OilCollector : public wc::Component {
 
   // The intake zone, where cars drive to hand over oil.
   wc::Transform* CollectPoint() const { return _triggerObserver ? &_triggerObserver->transform() : nullptr; }
-  ItemsGiver* CurrentGiver() const { return _itemsGiver.Giver(); }
+  ItemsGiver* CurrentGiver() const { return _itemsGiver->Giver(); }
   float CurrentDelay() const { return _currentDelayBetweenCollecting; }
 
   void VisitFields(wc::FieldVisitor& v) override;
@@ -39,8 +40,8 @@ class OilCollector : public wc::Component {
   wc::Ref<TriggerObserver> _triggerObserver;
   std::vector<wc::Ref<wc::Transform>> _collectPoints;
 
-  float _currentDelayBetweenCollecting = 0;
-  GiverSlot _itemsGiver;
+  wc::PerInstance<float> _currentDelayBetweenCollecting;
+  wc::PerInstance<GiverSlot> _itemsGiver;
   wc::Subscription _enterSubscription;
   wc::Subscription _exitSubscription;
 };

@@ -36,17 +36,17 @@ void OilConverter::DeactivateFactory() {
 
 void OilConverter::OnOilCollected() {
   if (_collectedOilCount <= 0) ActivateFactory();
-  ++_collectedOilCount;
+  _collectedOilCount = _collectedOilCount + 1;
 }
 
 void OilConverter::Update() {
   if (_collectedOilCount <= 0) return;
-  _currentDelayForConvert += wc::Time::DeltaTime();
+  _currentDelayForConvert = _currentDelayForConvert + wc::Time::DeltaTime();
   if (_currentDelayForConvert < _delayForConvert) return;
   _currentDelayForConvert = 0;
   if (_factoryOilKeeper) _factoryOilKeeper->AddOil();
-  ++_convertedUnits;
-  --_collectedOilCount;
+  _convertedUnits = _convertedUnits + 1;
+  _collectedOilCount = _collectedOilCount - 1;
   if (_collectedOilCount <= 0) DeactivateFactory();
 }
 

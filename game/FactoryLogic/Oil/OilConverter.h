@@ -2,6 +2,7 @@
 // from the chimney (and the hum of the plant) exactly while units wait.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/render/Animator.h"
@@ -39,9 +40,9 @@ class OilConverter : public wc::Component {
   wc::Ref<wc::AudioSource> _workSound;
   wc::Ref<wc::Animator> _machineAnimator;
 
-  float _currentDelayForConvert = 0;
-  int _collectedOilCount = 0;
-  int _convertedUnits = 0;
+  wc::PerInstance<float> _currentDelayForConvert;
+  wc::PerInstance<int> _collectedOilCount;
+  wc::PerInstance<int> _convertedUnits;
   wc::Subscription _collectedSubscription;
 };
 
