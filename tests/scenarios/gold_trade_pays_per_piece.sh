@@ -3,8 +3,8 @@
 # them to the gold works, four bars ride the line onto the pile, the car sucks them up and stands
 # in the zone of the client on Platform3 (whose order is of 2 to 4 pieces): the client takes its
 # order, pays a note of 20 per piece onto the market's pad and walks away, and the car collects
-# exactly that into the counter, one resource-flow line per note. The car also reaches the
-# refinery's intake and pad in this level.
+# exactly that into the counter, one resource-flow line per note. The car also reaches every
+# buyer's ring and the refinery's intake and pad in this level.
 source "$(dirname "$0")/common.bash"
 
 run() {
@@ -30,6 +30,10 @@ drive-to Mine1/DropPoints/Bottom 1 20
 drive-to Mine1/DropPoints/Right 1 20
 wait 0.5
 dump $WORK/loaded.json
+drive-to GoldClient@Platform1/Zone 1 40
+dump $WORK/at-p1.json
+drive-to GoldClient@Platform2/Zone 1 40
+dump $WORK/at-p2.json
 drive-to GoldFactory/Intake 1 40
 dump $WORK/at-intake.json
 wait 7
@@ -55,6 +59,11 @@ run "$WORK/gold.txt"
 
 contains "$WORK/loaded.json" '"scene":"Level2"'
 contains "$WORK/loaded.json" '"load":{"items":{"RawGold":20},'
+# Every buyer's ring is in reach (with no bars in the car nothing is handed over yet).
+for p in 1 2; do
+  client_on "$WORK/at-p$p.json" Platform$p | grep -qF '"taken":0,"paid":0,"car_in_zone":true' \
+    || fail "drive-to the Platform$p client ended outside its zone: $(client_on "$WORK/at-p$p.json" Platform$p)"
+done
 gold_works "$WORK/at-intake.json" | grep -qF '"car_at_intake":true' || fail "drive-to GoldFactory/Intake ended outside the intake: $(gold_works "$WORK/at-intake.json")"
 gold_works "$WORK/made.json" | grep -qF '"product":4,"queue":0,"pile":4,' || fail "four takes are not four bars on the pile: $(gold_works "$WORK/made.json")"
 contains "$WORK/bars.json" '"ProcessedGold":4}'

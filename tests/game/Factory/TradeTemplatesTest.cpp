@@ -1,6 +1,8 @@
 // The trade's real templates: they load clean, each refinery carries its own type, and their
 // numbers make the economy the game is tuned for (docs/TUNING.md): a full level-0 car of oil pays
-// about the price of a first upgrade, and a client's visit takes seconds, not a minute.
+// about the price of a first upgrade, and a client's visit takes seconds, not a minute; the plant
+// hums while it works and notes land with a sound.
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "game/CashLogic/CashCollector.h"
 #include "game/ClientsLogic/Gold/GoldClientsController.h"
@@ -9,6 +11,7 @@
 #include "game/FactoryLogic/Oil/Factory.h"
 #include "game/FactoryLogic/Oil/FactoryOilKeeper.h"
 #include "game/FactoryLogic/Oil/OilCollector.h"
+#include "game/FactoryLogic/Oil/OilConverter.h"
 #include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
 #include "tests/game/Factory/TradeFixture.h"
 
@@ -59,11 +62,18 @@ TEST(TradeTemplates, AFullLevelZeroCarOfOilPaysAboutAFirstUpgradeInVisitsOfAFewS
   w.Hold(ItemType::Oil, int(config->HeroCapacityLevelsData.Values[0]));
   w.Enter(*factory.OilCollector()->GetComponent<TriggerObserver>(), car);
 
+  auto* converter = factory.GetComponent<OilConverter>();
+  auto* hum = factory.transform().Find("Hall/Hum")->gameObject().GetComponent<wc::AudioSource>();
+  auto* landed = factory.transform().Find("CashPile/LandSound")->gameObject().GetComponent<wc::AudioSource>();
+  int humming = 0, landings = 0;
   double longestVisit = 0;
   std::vector<std::pair<wc::Ref<Client>, double>> seen;
   for (int frame = 0; frame < 30 * 120; ++frame) {
     w.fx.Frames(1);
     double now = wc::Engine::Get().time().time;
+    EXPECT_EQ(hum->IsPlaying(), converter->QueuedUnits() > 0) << "the plant hums exactly while it works, at " << now;
+    humming += hum->IsPlaying();
+    landings += landed->IsPlaying();
     for (auto& c : clients.SpawnedClients())
       if (std::none_of(seen.begin(), seen.end(), [&](auto& s) { return s.first == c; })) seen.emplace_back(c, now);
     for (auto& [client, since] : seen)
@@ -86,6 +96,8 @@ TEST(TradeTemplates, AFullLevelZeroCarOfOilPaysAboutAFirstUpgradeInVisitsOfAFewS
   }
   EXPECT_GE(float(earned), cheapest) << "a full car buys at least the cheapest first upgrade";
   EXPECT_LE(float(earned), dearest) << "and not more than the dearest";
+  EXPECT_GT(humming, 0);
+  EXPECT_GT(landings, 0) << "notes land on the pad with a sound";
   EXPECT_GT(longestVisit, 2.0) << "a visit is seen: walking in, draining, paying and walking out";
   EXPECT_LT(longestVisit, 15.0) << "a few seconds, not a minute";
 }
