@@ -1,4 +1,5 @@
-// The level-wide observer of the upgrade points: tells which category the hero entered or left.
+// The level-wide observer of the upgrade points: one pair of events for all of them, telling which
+// category the hero entered or left. It remembers nothing of where the hero is.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -11,9 +12,11 @@ namespace wildcat {
 
 class UpgradesPointsEntersObserver : public wc::Component {
  public:
+  // The level's active points (a point inactive now never reports, even once it is switched on).
   void Construct(const std::vector<UpgradePoint*>& upgradePoints);
   wc::Event<wildcat::UpgradeType> HeroEnteredToUpgradePoint, HeroExitedToUpgradePoint;
   size_t PointCount() const { return _upgradePoints.size(); }
+  void OnDestroy() override { _subscriptions.Clear(); }
 
  private:
   std::vector<wc::Ref<UpgradePoint>> _upgradePoints;
