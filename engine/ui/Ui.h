@@ -349,6 +349,9 @@ class Button final : public UiBehaviour, public IPointerDownHandler, public IPoi
   bool IsPressed() const { return !_pressedBy.empty(); }
 
   Event<> onClick;
+  // A click on the button while it is itself not interactable: the player tried, and a refusal
+  // (a buzz, a shake) can answer. A CanvasGroup that is not interactable takes no presses at all.
+  Event<> onRefusedClick;
 
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;
