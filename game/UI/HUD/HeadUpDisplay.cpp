@@ -7,9 +7,11 @@ namespace wildcat {
 
 WC_REGISTER_COMPONENT(HeadUpDisplay);
 
-void HeadUpDisplay::Construct(UpgradesPointsEntersObserver*, MinesOilDepositsObserver* minesOilDepositsObserver,
+void HeadUpDisplay::Construct(UpgradesPointsEntersObserver* upgradesPointsEntersObserver,
+                              MinesOilDepositsObserver* minesOilDepositsObserver,
                               std::shared_ptr<UpgradesConfig> upgradesConfig, WorkersSystem*) {
   _upgradesConfig = std::move(upgradesConfig);
+  if (_upgradePanelsHolder && _upgradesConfig) _upgradePanelsHolder->Construct(upgradesPointsEntersObserver, *_upgradesConfig);
   if (_changeLocationPanel) _changeLocationPanel->Construct(minesOilDepositsObserver);
 }
 

@@ -8,6 +8,7 @@
 #include "game/UI/HUD/ChangeLocation/ChangeLocationPanel.h"
 #include "game/UI/HUD/Control/ControlPanelUI.h"
 #include "game/UI/HUD/Transition/TransitionPanel.h"
+#include "game/UI/HUD/UpgradeLogic/UpgradePanelsHolder.h"
 
 #include <memory>
 
@@ -28,17 +29,20 @@ class HeadUpDisplay : public wc::Component {
   wildcat::ControlPanelUI* ControlPanelUI() const { return _controlPanelUI.get(); }
   wildcat::ChangeLocationPanel* ChangeLocationPanel() const { return _changeLocationPanel.get(); }
   wildcat::TransitionPanel* TransitionPanel() const { return _transitionPanel.get(); }
+  wildcat::UpgradePanelsHolder* UpgradePanelsHolder() const { return _upgradePanelsHolder.get(); }
 
   void VisitFields(wc::FieldVisitor& v) override {
     v("_controlPanelUI", _controlPanelUI);
     v("_changeLocationPanel", _changeLocationPanel);
     v("_transitionPanel", _transitionPanel);
+    v("_upgradePanelsHolder", _upgradePanelsHolder);
   }
 
  private:
   wc::Ref<wildcat::ControlPanelUI> _controlPanelUI;
   wc::Ref<wildcat::ChangeLocationPanel> _changeLocationPanel;
   wc::Ref<wildcat::TransitionPanel> _transitionPanel;
+  wc::Ref<wildcat::UpgradePanelsHolder> _upgradePanelsHolder;
   std::shared_ptr<UpgradesConfig> _upgradesConfig;
 };
 
