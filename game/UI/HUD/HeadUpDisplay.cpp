@@ -9,10 +9,11 @@ WC_REGISTER_COMPONENT(HeadUpDisplay);
 
 void HeadUpDisplay::Construct(UpgradesPointsEntersObserver* upgradesPointsEntersObserver,
                               MinesOilDepositsObserver* minesOilDepositsObserver,
-                              std::shared_ptr<UpgradesConfig> upgradesConfig, WorkersSystem*) {
+                              std::shared_ptr<UpgradesConfig> upgradesConfig, WorkersSystem* workersSystem) {
   _upgradesConfig = std::move(upgradesConfig);
   if (_upgradePanelsHolder && _upgradesConfig) _upgradePanelsHolder->Construct(upgradesPointsEntersObserver, *_upgradesConfig);
   if (_changeLocationPanel) _changeLocationPanel->Construct(minesOilDepositsObserver);
+  if (_hireWorkerPanel) _hireWorkerPanel->Construct(workersSystem);
 }
 
 void HeadUpDisplay::SetMiningSystem(MiningSystem* miningSystem) {

@@ -9,6 +9,7 @@
 #include "game/UI/HUD/Control/ControlPanelUI.h"
 #include "game/UI/HUD/Transition/TransitionPanel.h"
 #include "game/UI/HUD/UpgradeLogic/UpgradePanelsHolder.h"
+#include "game/UI/HUD/Workers/HireWorkerPanel.h"
 
 #include <memory>
 
@@ -30,12 +31,14 @@ class HeadUpDisplay : public wc::Component {
   wildcat::ChangeLocationPanel* ChangeLocationPanel() const { return _changeLocationPanel.get(); }
   wildcat::TransitionPanel* TransitionPanel() const { return _transitionPanel.get(); }
   wildcat::UpgradePanelsHolder* UpgradePanelsHolder() const { return _upgradePanelsHolder.get(); }
+  wildcat::HireWorkerPanel* HireWorkerPanel() const { return _hireWorkerPanel.get(); }
 
   void VisitFields(wc::FieldVisitor& v) override {
     v("_controlPanelUI", _controlPanelUI);
     v("_changeLocationPanel", _changeLocationPanel);
     v("_transitionPanel", _transitionPanel);
     v("_upgradePanelsHolder", _upgradePanelsHolder);
+    v("_hireWorkerPanel", _hireWorkerPanel);
   }
 
  private:
@@ -43,6 +46,7 @@ class HeadUpDisplay : public wc::Component {
   wc::Ref<wildcat::ChangeLocationPanel> _changeLocationPanel;
   wc::Ref<wildcat::TransitionPanel> _transitionPanel;
   wc::Ref<wildcat::UpgradePanelsHolder> _upgradePanelsHolder;
+  wc::Ref<wildcat::HireWorkerPanel> _hireWorkerPanel;
   std::shared_ptr<UpgradesConfig> _upgradesConfig;
 };
 
