@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Engine.h"
 #include "game/Diagnostics/GoodsStateDump.h"
+#include "game/Diagnostics/WindowStateDump.h"
 #include "game/EnterLogic/EnterObserver.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/Player/Hero.h"
@@ -44,6 +45,8 @@ GameSession::GameSession(wc::Engine&) {
   });
   wc::StateDump::Register("mines", [] { return DumpMines(); });
   wc::StateDump::Register("stations", [] { return DumpStations(); });
+  wc::StateDump::Register("window", [] { return DumpWindow(); });
+  wc::StateDump::Register("worker", [] { return DumpWorker(); });
   wc::StateDump::Register("zones", [] {
     // Every hold-to-enter zone of the level, by its object path, with its state.
     std::string out = "{";
@@ -62,6 +65,8 @@ GameSession::~GameSession() {
   wc::StateDump::Unregister("zones");
   wc::StateDump::Unregister("mines");
   wc::StateDump::Unregister("stations");
+  wc::StateDump::Unregister("window");
+  wc::StateDump::Unregister("worker");
   wc::StateDump::Unregister("progress");
   wc::StateDump::Unregister("haptics");
 }
