@@ -4,6 +4,7 @@
 #include "engine/scene/Engine.h"
 #include "game/MiningLogic/MiningSystem.h"
 #include "game/UI/HUD/HeadUpDisplay.h"
+#include "game/WorkersLogic/WorkersSystem.h"
 
 namespace wildcat {
 
@@ -48,6 +49,36 @@ std::string DumpWindow() {
   return out.empty() ? "null" : out + "}";
 }
 
-std::string DumpWorker() { return "null"; }
+std::string DumpWorker() {
+  auto* system = wc::FindObjectOfType<WorkersSystem>();
+  if (!system) return "null";
+  Worker* worker = system->Worker();
+  std::string state = "null";
+  std::string position = "null";
+  std::string load = "null";
+  if (worker) {
+    wc::Vec3 p = worker->transform().position();
+    position = "[" + wc::FormatFloat(p.x) + "," + wc::FormatFloat(p.y) + "," + wc::FormatFloat(p.z) + "]";
+    if (WorkerStateMachine* machine = worker->AIHandler() ? worker->AIHandler()->StateMachine() : nullptr) {
+      IExitableState* active = machine->ActiveState();
+      if (active == machine->GetState<ItemsCollectingState>()) state = Quoted("collecting");
+      else if (active == machine->GetState<GiveItemsState>()) state = Quoted("giving");
+      else if (active == machine->GetState<ReturnToBaseState>()) state = Quoted("returning");
+    }
+    if (WorkerItemsCollector* collector = worker->ItemsCollector()) {
+      const InventoryData& inv = collector->Inventory();
+      load = "{\"items\":{";
+      bool first = true;
+      for (const Item& i : inv.Items) {
+        if (!first) load += ",";
+        first = false;
+        load += Quoted(wc::EnumName(i.ItemType)) + ":" + std::to_string(i.Weight);
+      }
+      load += "},\"weight\":" + std::to_string(inv.GetCurrentWeight()) + ",\"capacity\":" + std::to_string(inv.MaxItemsWeight) + "}";
+    }
+  }
+  return "{\"bought\":" + Bool(system->IsWorkerBought()) + ",\"state\":" + state + ",\"position\":" + position +
+         ",\"load\":" + load + "}";
+}
 
 }  // namespace wildcat

@@ -11,7 +11,8 @@ namespace wildcat {
 //   "offer_path": the next-location button's path while the offer shows;
 //   "hire_path": the hire panel's buy button, with "hire_can_buy", while the panel shows.
 std::string DumpWindow();
-// null in a level without a worker; else {"bought", "state", "position", "load"}.
+// null in a level without a worker; else {"bought", "state" ("collecting", "giving", "returning",
+// or null before he is hired), "position", "load": {"items": {"Oil": 5}, "weight", "capacity"}}.
 std::string DumpWorker();
 
 }  // namespace wildcat
