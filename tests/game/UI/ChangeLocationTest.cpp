@@ -1,6 +1,7 @@
 // The move to the next location in the running game: the offer after the oil is used up (again
 // after every later visit), the press that pays and celebrates at once, and after the delay the
 // save on the next level before that level loads; a restart then opens it.
+#include "engine/audio/AudioSource.h"
 #include "engine/platform/Analytics.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Ui.h"
@@ -91,6 +92,8 @@ TEST_F(ChangeLocationTest, ThePressPaysAtOnceThenSavesTheNextLevelBeforeLoadingI
   EXPECT_EQ(panel.transform().Find("Offer/Reward/Amount")->gameObject().GetComponent<wc::Text>()->text(),
             "+ " + std::to_string(reward));
   EXPECT_EQ(started, 1);
+  for (const char* sound : {"RewardSound", "FanfareSound"})
+    EXPECT_TRUE(panel.transform().Find(sound)->gameObject().GetComponent<wc::AudioSource>()->IsPlaying()) << sound;
   EXPECT_EQ(analytics, std::vector<std::string>{R"({"event":"progression_completed","level_id":0})"});
   EXPECT_EQ(Progress().LevelData.CurrentLevel, "Level1") << "the level changes only after the delay";
   // A second press while it moves on pays nothing more.

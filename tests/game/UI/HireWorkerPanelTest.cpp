@@ -1,5 +1,6 @@
 // The hire panel on its real template: it opens with the worker zone's entry, sets its buy button
 // only then, and a purchase pays, records the worker and saves, in that order.
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Ui.h"
 #include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
@@ -91,6 +92,8 @@ TEST_F(HireWorkerPanelTest, BuyingPaysRecordsTheWorkerHidesAndSavesInThatOrder) 
   EXPECT_EQ(progress.CashData.CashCount, 40);
   EXPECT_TRUE(progress.WorkersData.IsWorkerBought);
   EXPECT_FALSE(panel.IsShown());
+  EXPECT_TRUE(panel.transform().Find("HireSound")->gameObject().GetComponent<wc::AudioSource>()->IsPlaying())
+      << "a fanfare for the new hand, heard after the panel is gone";
   ASSERT_EQ(save->saves.size(), 1u);
   EXPECT_EQ(save->saves[0].cash, 40) << "saved after paying";
   EXPECT_TRUE(save->saves[0].bought) << "saved after the worker was recorded";

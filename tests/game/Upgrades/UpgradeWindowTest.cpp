@@ -1,6 +1,7 @@
 // The upgrade window on its real templates, pressed through the UI as a finger would: opening on
 // a category, tabs, the close button and leaving the point with their analytics and camera
 // framings; the rows' texts, availability, prices and cells; purchases and refusals.
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Analytics.h"
 #include "engine/render/Camera.h"
@@ -291,6 +292,24 @@ TEST_F(UpgradeWindowTest, EveryRowReportsItsOwnStatAndMovesItsOwnRecord) {
   }
   // Seven purchases at 50 each; nothing else moved.
   EXPECT_EQ(progress->CashData.CashCount, 10000 - 7 * 50);
+}
+
+TEST_F(UpgradeWindowTest, OpeningWhooshesABuyChimesARefusalBuzzesAndClosingWhooshes) {
+  Build();
+  auto playing = [this](const std::string& path) { return At(path).GetComponent<wc::AudioSource>()->IsPlaying(); };
+  EXPECT_FALSE(playing("Window/OpenSound")) << "not when the level is built";
+  progress->CashData.CashCount = 50;
+  Enter(UpgradeType::Drill);
+  fx.Frames(2);
+  EXPECT_TRUE(playing("Window/OpenSound"));
+  Tap("Window/Pages/Drill/DrillSize/Buy");
+  EXPECT_TRUE(playing("Window/Pages/Drill/DrillSize/BuySound"));
+  EXPECT_FALSE(playing("Window/Pages/Drill/DrillSize/RefusedSound"));
+  Tap("Window/Pages/Drill/FuelTank/Buy");  // nothing left to pay with
+  EXPECT_TRUE(playing("Window/Pages/Drill/FuelTank/RefusedSound"));
+  EXPECT_FALSE(playing("Window/Pages/Drill/FuelTank/BuySound"));
+  Tap("Window/Tabs/Close");
+  EXPECT_TRUE(playing("CloseSound"));
 }
 
 TEST(UpgradeStatPanelFormat, PricesAndValuesInTheGeneralFormat) {
