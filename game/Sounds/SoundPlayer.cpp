@@ -73,8 +73,8 @@ void SoundPlayer::OnEnable() {
     _events += _playOnFillOf->FillStopped.Subscribe([this] { StopSound(); });
   }
   if (_playOnTriggerEnterOf) _events += _playOnTriggerEnterOf->TriggerEnter.Subscribe([this](wc::Collider&) { PlaySound(); });
-  if (_playOnShow && _shown.before) PlaySound();
-  _shown.before = true;
+  if (_playOnShow && _shownBefore) PlaySound();
+  _shownBefore = true;
 }
 
 void SoundPlayer::OnDisable() { _events.Clear(); }

@@ -52,13 +52,7 @@ class SoundPlayer : public wc::Component {
   wc::Ref<wc::Button> _playOnRefusedClickOf;
   bool _playOnShow = false;
   // Whether this instance has been enabled before (the first enable is its creation).
-  struct Shown {
-    bool before = false;
-    Shown() = default;
-    Shown(const Shown&) {}
-    Shown& operator=(const Shown&) = delete;
-  };
-  Shown _shown;
+  wc::PerInstance<bool> _shownBefore;
   wc::Ref<wc::GameObject> _playOnClickUnder;
   wc::Ref<EnterObserver> _playOnEnterOf;
   wc::Ref<EnterProcessUI> _playOnFillOf;

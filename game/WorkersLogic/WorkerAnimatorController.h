@@ -1,6 +1,7 @@
 // The worker's walk: the animator's float "Speed" (0 standing, 1 walking) drives its bob and swing.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/Ref.h"
 
@@ -15,7 +16,7 @@ class WorkerAnimatorController : public wc::Component {
 
  private:
   wc::Ref<wc::Animator> _animator;
-  float _speed = 0;
+  wc::PerInstance<float> _speed;
 };
 
 }  // namespace wildcat

@@ -11,8 +11,8 @@ namespace wildcat {
 WC_REGISTER_COMPONENT(WorkerItemsCollector);
 
 void WorkerItemsCollector::Initialize() {
-  _inventoryData = InventoryData();
-  _inventoryData.SetMaxValue(_maxInventoryWeight);
+  _inventoryData.get() = InventoryData();
+  _inventoryData->SetMaxValue(_maxInventoryWeight);
   if (_itemsGiver) _itemsGiver->Initialize(_inventoryData);
 }
 
@@ -26,11 +26,11 @@ void WorkerItemsCollector::OnEnable() {
 }
 
 void WorkerItemsCollector::OnTriggerEntered(wc::Collider& other) {
-  if (_inventoryData.IsFull()) return;
+  if (_inventoryData->IsFull()) return;
   auto* item = other.gameObject().GetComponent<ICollectableItem>();
   if (!item || !item->Item()) return;
   if (!Accepts(item->Item()->ItemType)) return;
-  _inventoryData.AddItem(*item->Item());
+  _inventoryData->AddItem(*item->Item());
   item->Suck(transform().position() + wc::Vec3(0, 1, 0), [] {});
 }
 

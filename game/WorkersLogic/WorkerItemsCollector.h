@@ -3,6 +3,7 @@
 // Factories take goods out of that inventory through its giver, as they do from the car.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "game/Data/Inventory/InventoryData.h"
 #include "game/EnterLogic/EnterObserver.h"
@@ -19,7 +20,7 @@ class WorkerItemsCollector : public wc::Component {
   // Whether it picks up goods of this kind.
   bool Accepts(ItemType type) const;
   InventoryData& Inventory() { return _inventoryData; }
-  const InventoryData& Inventory() const { return _inventoryData; }
+  const InventoryData& Inventory() const { return _inventoryData.get(); }
 
   void VisitFields(wc::FieldVisitor& v) override {
     v("_maxInventoryWeight", _maxInventoryWeight);
@@ -37,7 +38,7 @@ class WorkerItemsCollector : public wc::Component {
   wc::Ref<ItemsGiver> _itemsGiver;
   wc::Ref<TriggerObserver> _triggerObserver;
   std::vector<ItemType> _excludingItemTypes;
-  InventoryData _inventoryData;
+  wc::PerInstance<InventoryData> _inventoryData;
   wc::Subscription _enterSubscription;
 };
 

@@ -1,6 +1,7 @@
 // What the worker shows of his load: the oil level in the can on his back, over his capacity.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Ref.h"
 #include "game/Data/Inventory/InventoryData.h"
@@ -21,8 +22,8 @@ class WorkerLoadView : public wc::Component {
   void Refresh();
 
   wc::Ref<wc::MeshRenderer> _oilCan;
-  float _level = 0;
-  InventoryData* _inventory = nullptr;
+  wc::PerInstance<float> _level;
+  wc::PerInstance<InventoryData*> _inventory;
   wc::Subscription _changed;
 };
 

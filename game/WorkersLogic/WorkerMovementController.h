@@ -4,6 +4,7 @@
 // ways clear.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/WorkersLogic/WorkerAnimatorController.h"
@@ -15,23 +16,23 @@ class WorkerMovementController : public wc::Component {
   void SetTarget(wc::Transform* targetTransform);
   wc::Event<> Came;
   bool IsCame() const { return _isCame; }
-  wc::Transform* CurrentTarget() const { return _currentTargetTransform.get(); }
+  wc::Transform* CurrentTarget() const { return _currentTargetTransform.get().get(); }
 
   void VisitFields(wc::FieldVisitor& v) override {
     v("_movementSpeed", _movementSpeed);
     v("_stoppingDistance", _stoppingDistance);
     v("_workerAnimatorController", _workerAnimatorController);
   }
-  void Awake() override { _transform = &transform(); }
+  void Awake() override { _transform = wc::Ref<wc::Transform>(&transform()); }
   void Update() override;
 
  private:
   float _movementSpeed = 0;
   float _stoppingDistance = 0;
   wc::Ref<WorkerAnimatorController> _workerAnimatorController;
-  bool _isCame = false;
-  wc::Ref<wc::Transform> _transform;
-  wc::Ref<wc::Transform> _currentTargetTransform;
+  wc::PerInstance<bool> _isCame;
+  wc::PerInstance<wc::Ref<wc::Transform>> _transform;
+  wc::PerInstance<wc::Ref<wc::Transform>> _currentTargetTransform;
 };
 
 }  // namespace wildcat

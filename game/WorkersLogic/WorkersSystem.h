@@ -4,6 +4,7 @@
 // own position is the worker's base.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/EnterLogic/EnterObserver.h"
@@ -42,8 +43,8 @@ class WorkersSystem : public wc::Component, public ISavedProgressReader {
 
   wc::Ref<wildcat::Worker> _worker;
   wc::Ref<EnterObserver> _enterObserver;
-  WorkersData* _workersData = nullptr;
-  bool _active = false;
+  wc::PerInstance<WorkersData*> _workersData;
+  wc::PerInstance<bool> _active;
   wc::SubscriptionSet _zone;
   wc::Subscription _bought;
 };

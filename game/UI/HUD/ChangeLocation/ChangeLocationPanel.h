@@ -4,6 +4,7 @@
 // location with the reward in the cash.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/core/Event.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
@@ -58,10 +59,10 @@ class ChangeLocationPanel : public wc::Component, public ISavedProgressReader {
   float _showTime = 0;
   float _delayBeforeLoadNextLevel = 0;
   std::string _secondLevelName;
-  wc::Ref<MinesOilDepositsObserver> _minesOilDepositsObserver;
-  LevelData* _levelData = nullptr;
-  CashData* _cashData = nullptr;
-  bool _isMoving = false;
+  wc::PerInstance<wc::Ref<MinesOilDepositsObserver>> _minesOilDepositsObserver;
+  wc::PerInstance<LevelData*> _levelData;
+  wc::PerInstance<CashData*> _cashData;
+  wc::PerInstance<bool> _isMoving;
   wc::Subscription _allOilSucked, _click;
 };
 

@@ -16,19 +16,19 @@ void LevelCellsController::SetUpgradeData(UpgradeData& data) {
 }
 
 void LevelCellsController::SpawnCells(int count) {
-  _spawnedCells.clear();
+  _spawnedCells->clear();
   for (int i = 0; i < count; ++i) SpawnCell();
 }
 
 void LevelCellsController::SpawnCell() {
-  if (wc::Image* cell = _levelCellPrefab.InstantiateUnder(transform())) _spawnedCells.emplace_back(cell);
+  if (wc::Image* cell = _levelCellPrefab.InstantiateUnder(transform())) _spawnedCells->emplace_back(cell);
 }
 
 void LevelCellsController::InitializeLevel() {
   if (!_upgradeData) return;
-  int filled = std::min(_upgradeData->CurrentLevel, int(_spawnedCells.size()));
+  int filled = std::min(_upgradeData->CurrentLevel, int(_spawnedCells->size()));
   for (int i = 0; i < filled; ++i)
-    if (wc::Image* cell = _spawnedCells[size_t(i)].get()) SetFilledSprite(*cell);
+    if (wc::Image* cell = _spawnedCells.get()[size_t(i)].get()) SetFilledSprite(*cell);
 }
 
 void LevelCellsController::OnLevelIncreased() {
@@ -36,7 +36,7 @@ void LevelCellsController::OnLevelIncreased() {
   InitializeLevel();
   // The cell just bought pops, so the eye goes to the level that was gained.
   for (int i = before; i < FilledCount(); ++i)
-    if (wc::Image* cell = _spawnedCells[size_t(i)].get(); cell && cell->gameObject().activeInHierarchy()) {
+    if (wc::Image* cell = _spawnedCells.get()[size_t(i)].get(); cell && cell->gameObject().activeInHierarchy()) {
       wc::Transform& t = cell->transform();
       wc::Tweens::Kill(t);
       t.SetLocalScale(wc::Vec3(1));
@@ -61,7 +61,7 @@ bool LevelCellsController::Looks(const wc::Image& cell, const CellLook& look) {
 }
 
 int LevelCellsController::FilledCount() const {
-  return int(std::count_if(_spawnedCells.begin(), _spawnedCells.end(),
+  return int(std::count_if(_spawnedCells->begin(), _spawnedCells->end(),
                            [this](const wc::Ref<wc::Image>& c) { return c && Looks(*c, _filledSprite); }));
 }
 

@@ -3,6 +3,7 @@
 // cells; they are made once per level load, when the row reads the progress.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Resources.h"
 #include "engine/ui/Ui.h"
@@ -52,8 +53,8 @@ class LevelCellsController : public wc::Component {
   wc::TemplateRef<wc::Image> _levelCellPrefab;
   CellLook _blankSprite;
   CellLook _filledSprite;
-  std::vector<wc::Ref<wc::Image>> _spawnedCells;
-  UpgradeData* _upgradeData = nullptr;
+  wc::PerInstance<std::vector<wc::Ref<wc::Image>>> _spawnedCells;
+  wc::PerInstance<UpgradeData*> _upgradeData;
   wc::Subscription _increased;
 };
 

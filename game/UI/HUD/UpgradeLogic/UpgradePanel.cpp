@@ -9,8 +9,9 @@ namespace wildcat {
 WC_REGISTER_COMPONENT(UpgradePanel);
 
 RootCamera* UpgradePanel::Camera() {
-  if (!_rootCamera) _rootCamera = wc::FindObjectOfType<RootCamera>();
-  return _rootCamera.get();
+  wc::Ref<RootCamera>& rig = _rootCamera;
+  if (!rig) rig = wc::FindObjectOfType<RootCamera>();
+  return rig.get();
 }
 
 void UpgradePanel::Initialize(const UpgradesConfig& upgradesConfig) {

@@ -2,6 +2,7 @@
 // and hidden with its wide one.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "game/UI/HUD/UpgradeLogic/UpgradeStatPanel.h"
 #include "game/UpgradeLogic/UpgradePoint.h"
@@ -37,7 +38,7 @@ class UpgradePanel : public wc::Component {
   wildcat::UpgradeType _upgradeType = wildcat::UpgradeType::Drill;
   wc::Ref<wc::GameObject> _panelHolder;
   std::vector<wc::Ref<UpgradeStatPanel>> _statPanels;
-  wc::Ref<RootCamera> _rootCamera;
+  wc::PerInstance<wc::Ref<RootCamera>> _rootCamera;
 };
 
 }  // namespace wildcat

@@ -4,6 +4,7 @@
 // leaving the point is not.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Ui.h"
@@ -54,7 +55,7 @@ class UpgradePanelsHolder : public wc::Component {
   wc::Ref<wc::Button> _closeButton;
   std::vector<wc::Ref<UpgradeSectionButton>> _sectionButtons;
   std::vector<wc::Ref<UpgradePanel>> _upgradePanels;
-  wc::Ref<UpgradesPointsEntersObserver> _upgradesPointsEntersObserver;
+  wc::PerInstance<wc::Ref<UpgradesPointsEntersObserver>> _upgradesPointsEntersObserver;
   // The window's pop when it opens (seconds; 0 shows it at once).
   float _showTime = 0;
   wc::SubscriptionSet _tabs, _observer;

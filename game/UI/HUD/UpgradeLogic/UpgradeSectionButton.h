@@ -2,6 +2,7 @@
 // (its selected look shows, its plain look hides).
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Ui.h"
@@ -31,7 +32,7 @@ class UpgradeSectionButton : public wc::Component {
   wc::Ref<wc::Button> _button;
   wc::Ref<wc::GameObject> _selectedLook;
   wc::Ref<wc::GameObject> _plainLook;
-  bool _highlighted = false;
+  wc::PerInstance<bool> _highlighted;
   wc::Subscription _click;
 };
 

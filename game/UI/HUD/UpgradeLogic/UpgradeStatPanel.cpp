@@ -89,14 +89,14 @@ void UpgradeStatPanel::InitializeBuyButton() {
   if (!IsLoaded()) return;
   const int level = _upgradeData->CurrentLevel;
   const bool atMax = level == _upgradeData->MaxLevel;
-  _currentPrice = At(_valuePriceData.Prices, level);
+  _currentPrice = At(_valuePriceData->Prices, level);
   if (_priceText) _priceText->SetText(fmt::format(fmt::runtime("{0}"), FormatValue(_currentPrice)));
   if (_currentLevelText) _currentLevelText->SetText(fmt::format(fmt::runtime(kLevelFormat), level + 1));
   if (_bonusTransitionText) {
-    std::string now = FormatValue(At(_valuePriceData.Values, level));
+    std::string now = FormatValue(At(_valuePriceData->Values, level));
     _bonusTransitionText->SetText(atMax ? fmt::format(fmt::runtime(kBonusAtMax), now)
                                         : fmt::format(fmt::runtime(kBonusToNext), now,
-                                                      FormatValue(At(_valuePriceData.Values, level + 1))));
+                                                      FormatValue(At(_valuePriceData->Values, level + 1))));
   }
   if (!atMax) {
     if (_buyButton) _buyButton->SetInteractable(!(_currentPrice > float(_cashData->CashCount)));

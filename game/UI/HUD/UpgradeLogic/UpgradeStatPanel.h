@@ -7,6 +7,7 @@
 // The seven concrete rows differ only in their table, their record and their analytics id.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Ui.h"
 #include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
@@ -39,7 +40,7 @@ class UpgradeStatPanel : public wc::Component, public ISavedProgressReader {
 
   bool IsLoaded() const { return _upgradeData && _cashData; }
   float CurrentPrice() const { return _currentPrice; }
-  int CurrentLevel() const { return _upgradeData ? _upgradeData->CurrentLevel : 0; }
+  int CurrentLevel() const { return _upgradeData ? _upgradeData.get()->CurrentLevel : 0; }
   // Shown and pressable now.
   bool CanBuy() const;
   wc::Button* BuyButton() const { return _buyButton.get(); }
@@ -52,8 +53,9 @@ class UpgradeStatPanel : public wc::Component, public ISavedProgressReader {
   // Sends the item-upgraded event with the level now.
   void ReportUpgrade();
 
-  ValuePriceData _valuePriceData;
-  UpgradeData* _upgradeData = nullptr;
+  // Set by Construct and LoadProgress: a copy reads them afresh.
+  wc::PerInstance<ValuePriceData> _valuePriceData;
+  wc::PerInstance<UpgradeData*> _upgradeData;
 
  private:
   void OnUpgradeIncreased() { InitializeBuyButton(); }
@@ -67,9 +69,9 @@ class UpgradeStatPanel : public wc::Component, public ISavedProgressReader {
   wc::Ref<wc::Button> _buyButton;
   wc::Ref<wc::Transform> _maxButtonTransform;
   wc::Ref<wc::Text> _priceText;
-  float _currentPrice = 0;
-  CashData* _cashData = nullptr;
-  wc::Color _priceColor{1, 1, 1, 1};
+  wc::PerInstance<float> _currentPrice;
+  wc::PerInstance<CashData*> _cashData;
+  wc::PerInstance<wc::Color> _priceColor;
   wc::Subscription _increased, _cashIncreased, _cashDecreased, _click, _refused;
 };
 

@@ -4,6 +4,7 @@
 // away) and saves.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Ui.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
@@ -46,9 +47,9 @@ class HireWorkerPanel : public wc::Component, public ISavedProgressReader {
   int32_t _workerPrice = 0;
   // The panel's pop when it opens (seconds; 0 shows it at once).
   float _showTime = 0;
-  wc::Ref<WorkersSystem> _workersSystem;
-  CashData* _cashData = nullptr;
-  WorkersData* _workersData = nullptr;
+  wc::PerInstance<wc::Ref<WorkersSystem>> _workersSystem;
+  wc::PerInstance<CashData*> _cashData;
+  wc::PerInstance<WorkersData*> _workersData;
   wc::SubscriptionSet _system;
   wc::Subscription _close, _buy;
 };
