@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Engine.h"
 #include "game/Diagnostics/GoodsStateDump.h"
+#include "game/Diagnostics/TradeStateDump.h"
 #include "game/Diagnostics/WindowStateDump.h"
 #include "game/EnterLogic/EnterObserver.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
@@ -48,6 +49,8 @@ GameSession::GameSession(wc::Engine&) {
   });
   wc::StateDump::Register("mines", [] { return DumpMines(); });
   wc::StateDump::Register("stations", [] { return DumpStations(); });
+  wc::StateDump::Register("factories", [] { return DumpFactories(); });
+  wc::StateDump::Register("clients", [] { return DumpClients(); });
   wc::StateDump::Register("window", [] { return DumpWindow(); });
   wc::StateDump::Register("worker", [] { return DumpWorker(); });
   wc::StateDump::Register("zones", [] {
@@ -68,6 +71,8 @@ GameSession::~GameSession() {
   wc::StateDump::Unregister("zones");
   wc::StateDump::Unregister("mines");
   wc::StateDump::Unregister("stations");
+  wc::StateDump::Unregister("factories");
+  wc::StateDump::Unregister("clients");
   wc::StateDump::Unregister("window");
   wc::StateDump::Unregister("worker");
   wc::StateDump::Unregister("progress");

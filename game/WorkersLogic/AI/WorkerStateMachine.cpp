@@ -19,9 +19,6 @@ bool HasSpawnedItems(const Mine& mine, const WorkerItemsCollector& collector) {
     if (i->Item() && collector.Accepts(i->Item()->ItemType)) return true;
   return false;
 }
-
-// Where a factory takes goods in: its intake's point.
-wc::Transform* CollectPointOf(Factory& factory) { return &factory.transform(); }
 }  // namespace
 
 // --- collecting --------------------------------------------------------------------------------
@@ -84,7 +81,7 @@ GiveItemsState::GiveItemsState(ICarrierStateMachine& machine, std::vector<wc::Re
 
 void GiveItemsState::Enter() {
   Factory* first = _factories.empty() ? nullptr : _factories.front().get();
-  _movement.SetTarget(first ? CollectPointOf(*first) : nullptr);
+  _movement.SetTarget(first ? first->CollectOilPoint() : nullptr);
   _came = _movement.Came.Subscribe([this] {
     _came.Reset();
     _machine.Enter<ReturnToBaseState>();

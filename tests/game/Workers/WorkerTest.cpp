@@ -5,6 +5,7 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/Engine.h"
 #include "game/FactoryLogic/Oil/Factory.h"
+#include "game/FactoryLogic/Oil/OilCollector.h"
 #include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
 #include "game/ItemsLogic/ICollectableItem.h"
 #include "game/MinesLogic/Mine.h"
@@ -113,30 +114,50 @@ TEST_F(WorkerTest, WithNothingToCarryHeWalksBetweenTheFactoryAndHisBase) {
   fx.Frames(1);
   Hire();
   ASSERT_TRUE(RunUntil("returning", 10));
-  EXPECT_LE(GroundDistance(worker.transform().position(), factory.transform().position()), 0.5f);
+  EXPECT_LE(GroundDistance(worker.transform().position(), factory.CollectOilPoint()->position()), 0.5f);
   ASSERT_TRUE(RunUntil("giving", 10)) << "back at the base he looks again, finds nothing and goes";
   EXPECT_LE(GroundDistance(worker.transform().position(), system.transform().position()), 0.5f);
   EXPECT_EQ(states, (std::vector<std::string>{"giving", "returning", "giving"}));
 }
 
-TEST_F(WorkerTest, HeCollectsAtTheMineUntilFullThenTakesItToTheFactory) {
+TEST_F(WorkerTest, HeCollectsAtTheMineUntilFullAndTheFactoryTakesOilFromHimAsHePasses) {
   Assemble();
   fx.Frames(1);
   mine.ItemsSpawner()->SpawnItems({{ItemType::Oil, 40}});  // eight drops of 5
   fx.Seconds(2.5);                                       // thrown out and landed
   ASSERT_EQ(mine.ItemsSpawner()->SpawnedItems().size(), 8u);
+  int taken = 0;
+  auto sub = factory.OilCollector()->OilCollected.Subscribe([&] { ++taken; });
   Hire();
   EXPECT_EQ(State(), "collecting");
   ASSERT_TRUE(RunUntil("giving", 20));
   EXPECT_EQ(Load().GetItemWeight(ItemType::Oil), 15) << "his capacity";
   fx.Seconds(0.5);  // the last drop's flight into him
   EXPECT_EQ(mine.ItemsSpawner()->SpawnedItems().size(), 5u) << "the rest stays at the mouth";
-  // He gives (the factory here takes nothing), returns full and goes straight back.
   ASSERT_TRUE(RunUntil("returning", 20));
+  EXPECT_LE(GroundDistance(worker.transform().position(), factory.CollectOilPoint()->position()), 0.5f)
+      << "he walks to the intake's point";
+  fx.Seconds(1);  // out of the intake's zone again
+  EXPECT_GE(taken, 1) << "the intake pulled oil from him while he was in its zone";
+  EXPECT_EQ(Load().GetItemWeight(ItemType::Oil), 15 - 5 * taken) << "he does not wait for the rest";
+  ASSERT_TRUE(RunUntil("collecting", 20)) << "with room again and oil at the mouth, back to the mine";
+  EXPECT_EQ(states, (std::vector<std::string>{"collecting", "giving", "returning", "collecting"}));
+}
+
+TEST_F(WorkerTest, FullWhenHeReachesHisBaseHeGoesStraightBackToTheFactory) {
+  Assemble();
+  fx.Frames(1);
+  Hire();
+  ASSERT_TRUE(RunUntil("returning", 20));
+  // On his way back, out of the intake's reach, oil comes out of the mine and his load is full by
+  // the time he is home.
+  fx.Seconds(1.5);
+  mine.ItemsSpawner()->SpawnItems({{ItemType::Oil, 20}});
+  Load().AddItem(Item(ItemType::Oil, 15, true));
   ASSERT_TRUE(RunUntil("giving", 20));
   EXPECT_LE(GroundDistance(worker.transform().position(), system.transform().position()), 0.5f)
-      << "full at the base: off to the factory without a walk to the mine";
-  EXPECT_EQ(states, (std::vector<std::string>{"collecting", "giving", "returning", "giving"}));
+      << "off to the factory from the base, without a walk to the mine";
+  EXPECT_EQ(states, (std::vector<std::string>{"giving", "returning", "giving"}));
 }
 
 TEST_F(WorkerTest, GoodsFromAnEarlierTripStayAndHeFillsUpOnTop) {
