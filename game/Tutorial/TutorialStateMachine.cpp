@@ -1,0 +1,38 @@
+#include "game/Tutorial/TutorialStateMachine.h"
+
+#include "engine/platform/Analytics.h"
+#include "game/Tutorial/States/EmptyState.h"
+#include "game/Tutorial/States/GoldTutorialStates.h"
+#include "game/Tutorial/States/MainTutorialStates.h"
+
+namespace wildcat {
+
+TutorialStateMachine::TutorialStateMachine(PlayerProgress& playerProgress, NavigationArrow* navigationArrow, Hero* hero,
+                                           const std::vector<Mine*>& mines, HeadUpDisplay*, ClickingTutorialHand*,
+                                           MiningSystem*, wc::Transform*, const std::vector<Factory*>&,
+                                           const std::vector<FuelStation*>& fuelStations,
+                                           const std::vector<GoldFactory*>&, GoldClientsController*) {
+  InventoryData& inventory = playerProgress.InventoryData;
+  _states.Add(std::make_unique<FirstMoveToMineEnterState>(*this, navigationArrow, hero, mines));
+  _states.Add(std::make_unique<FirstCollectOilState>(*this, inventory, hero, navigationArrow, mines));
+  _states.Add(std::make_unique<FirstGetFuelBarrelState>(*this, hero, navigationArrow, fuelStations));
+  _states.Add(std::make_unique<FirstGiveFuelBarrelState>(*this, playerProgress.TutorialData, hero, navigationArrow,
+                                                         mines));
+  _states.Add(std::make_unique<FirstCollectGoldItemsState>(*this, inventory));
+  _states.Add(std::make_unique<EmptyState>());
+}
+
+void TutorialStateMachine::UpdateCurrentState() {
+  if (_activeState) _activeState->Update();
+}
+
+void TutorialStateMachine::SendStepCompleted() { wc::Analytics::TutorialStepCompleted(); }
+
+void TutorialStateMachine::SendStepStarted(const ITutorialStep& step) {
+  if (step.StepNumber() == ITutorialStep::NoNumber) return;
+  // The main tutorial's first step opens the first level's progression.
+  if (dynamic_cast<const FirstMoveToMineEnterState*>(&step)) wc::Analytics::ProgressionStarted(1);
+  wc::Analytics::TutorialStepStarted(step.StepNumber());
+}
+
+}  // namespace wildcat

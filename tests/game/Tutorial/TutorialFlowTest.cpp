@@ -1,0 +1,199 @@
+// The tutorial in the real levels: which step runs, what it points at, what completes it, what
+// analytics hears, what is saved, and what a restart does. Game events a step waits for are raised
+// by hand, so each step is checked on its own condition.
+#include "engine/platform/Analytics.h"
+#include "engine/scene/Engine.h"
+#include "game/Data/Inventory/InventoryData.h"
+#include "game/FuelStationLogic/FuelStation.h"
+#include "game/Infrastructure/Services/ProgressServices.h"
+#include "game/MinesLogic/Mine.h"
+#include "game/Player/Hero.h"
+#include "game/Tutorial/TutorialArrows/NavigationArrow.h"
+#include "game/Tutorial/TutorialHandler.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace wildcat {
+namespace {
+
+class TutorialFlowTest : public ::testing::Test {
+ protected:
+  test::EngineFixture fx;
+  std::vector<std::string> events;  // "progression_started 1", "tutorial_step_started 3", ...
+
+  void SetUp() override {
+    wc::Analytics::SetObserver([this](const std::string& line) {
+      auto j = nlohmann::json::parse(line);
+      std::string e = j["event"];
+      if (e == "progression_started") e += " " + std::to_string(int(j["level_id"]));
+      if (e == "tutorial_step_started") e += " " + std::to_string(int(j["step"]));
+      if (e.rfind("tutorial", 0) == 0 || e.rfind("progression", 0) == 0) events.push_back(e);
+    });
+  }
+  void TearDown() override { wc::Analytics::SetObserver(nullptr); }
+
+  void Boot() {
+    ASSERT_TRUE(fx.engine().LoadSceneNow("Initial"));
+    fx.Seconds(3);
+    ASSERT_TRUE(fx.engine().FatalError().empty()) << fx.engine().FatalError();
+  }
+  void Restart() {
+    fx.Restart();
+    Boot();
+  }
+  PlayerProgress& Progress() { return *AllServices::Container().Single<IPersistentProgressService>()->Progress(); }
+  TutorialHandler& Handler() { return *wc::FindObjectOfType<TutorialHandler>(); }
+  std::string State() {
+    ITutorialStep* step = Handler().StateMachine()->ActiveStep();
+    return step ? step->Name() : "none";
+  }
+  NavigationArrow& Arrow() { return *Handler().Arrow(); }
+  wc::Transform* ArrowTarget() { return Arrow().gameObject().activeInHierarchy() ? Arrow().Target() : nullptr; }
+  Mine& Mine1() {
+    for (auto* m : wc::FindObjectsOfType<Mine>())
+      if (m->MineType() == MineType::Mine1) return *m;
+    throw std::runtime_error("no Mine1");
+  }
+  FuelStation& Station() { return *wc::FindObjectOfType<FuelStation>(); }
+  InventoryData& Inventory() { return Progress().InventoryData; }
+  void Fill() { Inventory().AddItem(Item(ItemType::Oil, Inventory().MaxItemsWeight, true)); }
+  std::vector<std::string> TakeEvents() { return std::exchange(events, {}); }
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(TutorialFlowTest, ANewGameWalksTheMainTutorialInOrderAndStoresItsEndAtOnce) {
+  Boot();
+  ASSERT_EQ(fx.engine().ActiveSceneName(), "Level1");
+  EXPECT_EQ(State(), "FirstMoveToMineEnterState");
+  EXPECT_EQ(TakeEvents(), (Events{"progression_started 1", "tutorial_step_started 0"}));
+  EXPECT_EQ(ArrowTarget(), Mine1().EnterPointTransform());
+  EXPECT_EQ(Arrow().StartPoint(), &wc::FindObjectOfType<Hero>()->transform());
+  FuelData* fuel = Mine1().MineFuelViewController()->GetFuelData();
+  EXPECT_FLOAT_EQ(fuel->CurrentFuelCount, fuel->MaxFuelCount * 0.7f);
+
+  Mine1().Entered.Invoke(&Mine1());
+  EXPECT_EQ(State(), "FirstCollectOilState");
+  EXPECT_FALSE(Arrow().gameObject().activeSelf()) << "no item is lying out of the mine yet";
+  EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed", "tutorial_step_started 3"}));
+
+  Fill();
+  EXPECT_EQ(State(), "FirstGetFuelBarrelState");
+  EXPECT_EQ(ArrowTarget(), &Station().transform());
+  EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed", "tutorial_step_started 6"}));
+
+  Station().FuelGiver()->FuelGave.Invoke();
+  EXPECT_EQ(State(), "FirstGiveFuelBarrelState");
+  EXPECT_EQ(ArrowTarget(), &Mine1().FuelCollector()->transform()) << "the mine's fuel intake";
+  EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed", "tutorial_step_started 7"}));
+
+  Mine1().FuelCollector()->CollectedFuel.Invoke(25.0f);
+  EXPECT_EQ(State(), "EmptyState");
+  EXPECT_FALSE(Arrow().gameObject().activeSelf());
+  EXPECT_TRUE(Progress().TutorialData.IsMainTutorialCompleted);
+  EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed"})) << "the empty step starts nothing";
+
+  // Closed right away: no periodic save has run, and still the tutorial does not come back.
+  Restart();
+  EXPECT_EQ(State(), "none");
+  EXPECT_EQ(TakeEvents(), Events{});
+  fx.Seconds(2);
+  EXPECT_FALSE(Arrow().gameObject().activeSelf());
+}
+
+TEST_F(TutorialFlowTest, AConditionAlreadyTrueWhenAStepStartsWaitsForTheNextEventOfItsKind) {
+  Boot();
+  Fill();  // full before step 3 starts
+  Mine1().Entered.Invoke(&Mine1());
+  EXPECT_EQ(State(), "FirstCollectOilState");
+  fx.Frames(5);
+  EXPECT_EQ(State(), "FirstCollectOilState");
+  Inventory().RemoveItem(ItemType::Oil, 1);
+  EXPECT_EQ(State(), "FirstCollectOilState");
+  Fill();
+  EXPECT_EQ(State(), "FirstGetFuelBarrelState");
+
+  // Step 0 does not count an entry made before it: a second Entered after the step is over
+  // changes nothing either.
+  Mine1().Entered.Invoke(&Mine1());
+  EXPECT_EQ(State(), "FirstGetFuelBarrelState");
+}
+
+TEST_F(TutorialFlowTest, TheOilStepFollowsItemsAndFreezesTheArrowWhenItsItemArrives) {
+  Boot();
+  Mine1().Entered.Invoke(&Mine1());
+  ItemsSpawner* spawner = Mine1().ItemsSpawner();
+  spawner->SpawnItems({{ItemType::Oil, spawner->WeightOfOne(ItemType::Oil) * 3}});
+  for (int i = 0; i < 300 && spawner->SpawnedItems().size() < 3; ++i) fx.Frames(1);
+  ASSERT_EQ(spawner->SpawnedItems().size(), 3u);
+  auto listed = [&](wc::Transform* t) {
+    for (auto* item : spawner->SpawnedItems())
+      if (&item->transform() == t) return true;
+    return false;
+  };
+  wc::Transform* first = ArrowTarget();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(listed(first));
+
+  // The item reported collected: the arrow stops following and stays; no new target is chosen
+  // by the frame updates.
+  ICollectableItem* target = nullptr;
+  for (auto* item : spawner->SpawnedItems())
+    if (&item->transform() == first) target = item;
+  target->Collected.Invoke(target);
+  EXPECT_TRUE(Arrow().gameObject().activeSelf());
+  EXPECT_EQ(Arrow().Target(), nullptr);
+  fx.Frames(10);
+  EXPECT_EQ(Arrow().Target(), nullptr);
+
+  // The next pick-up chooses again among the items lying there.
+  Inventory().AddItem(Item(ItemType::Oil, 1, true));
+  ASSERT_NE(Arrow().Target(), nullptr);
+  EXPECT_TRUE(listed(Arrow().Target()));
+  Fill();
+  EXPECT_EQ(ArrowTarget(), &Station().transform()) << "the next step has the arrow";
+}
+
+TEST_F(TutorialFlowTest, ARestartMidTutorialBeginsAgainAtTheFirstStep) {
+  Boot();
+  Mine1().Entered.Invoke(&Mine1());
+  Fill();
+  ASSERT_EQ(State(), "FirstGetFuelBarrelState");
+  Mine1().MineFuelViewController()->SetPercentValue(10);
+  ASSERT_TRUE(AllServices::Container().Single<ISaveLoadService>()->SaveProgress());
+  TakeEvents();
+
+  Restart();
+  EXPECT_EQ(State(), "FirstMoveToMineEnterState");
+  EXPECT_EQ(TakeEvents(), (Events{"progression_started 1", "tutorial_step_started 0"}));
+  FuelData* fuel = Mine1().MineFuelViewController()->GetFuelData();
+  EXPECT_FLOAT_EQ(fuel->CurrentFuelCount, fuel->MaxFuelCount * 0.7f) << "70% again";
+  EXPECT_FALSE(Progress().TutorialData.IsMainTutorialCompleted);
+  EXPECT_GT(Inventory().GetItemWeight(ItemType::Oil), 0) << "the world as the saved progress left it";
+}
+
+TEST_F(TutorialFlowTest, TheSecondLocationRunsTheGoldTutorialWithoutAPointer) {
+  Boot();
+  Progress().LevelData.CurrentLevel = "Level2";
+  Progress().TutorialData.IsMainTutorialCompleted = true;
+  ASSERT_TRUE(AllServices::Container().Single<ISaveLoadService>()->SaveProgress());
+  TakeEvents();
+  Restart();
+  ASSERT_EQ(fx.engine().ActiveSceneName(), "Level2");
+  EXPECT_EQ(State(), "FirstCollectGoldItemsState");
+  EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_started 8"})) << "no level start for the gold tutorial";
+  EXPECT_FALSE(Arrow().gameObject().activeSelf());
+  Inventory().AddItem(Item(ItemType::Oil, 2, true));
+  EXPECT_EQ(State(), "FirstCollectGoldItemsState") << "oil is not gold";
+  Inventory().AddItem(Item(ItemType::RawGold, 1, true));
+  EXPECT_NE(State(), "FirstCollectGoldItemsState");
+  EXPECT_EQ(TakeEvents().front(), "tutorial_step_completed");
+}
+
+}  // namespace
+}  // namespace wildcat
