@@ -17,7 +17,7 @@ void TutorialHandler::Construct(PlayerProgress& playerProgress, Hero* hero, cons
                                 const std::vector<Factory*>& factories, const std::vector<FuelStation*>& fuelStations,
                                 const std::vector<GoldFactory*>& goldFactories,
                                 GoldClientsController* goldClientsController) {
-  _tutorialStateMachine.machine = std::make_unique<TutorialStateMachine>(
+  _tutorialStateMachine = std::make_unique<TutorialStateMachine>(
       playerProgress, _navigationArrow.get(), hero, mines, headUpDisplay, _clickingTutorialHand.get(), miningSystem,
       _draggingInfinityHandTransform.get(), factories, fuelStations, goldFactories, goldClientsController);
   _tutorialData = &playerProgress.TutorialData;

@@ -3,6 +3,7 @@
 // they are not done yet, and drives the current step every frame.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "game/Data/PlayerProgress.h"
 #include "game/Tutorial/TutorialArrows/NavigationArrow.h"
@@ -38,7 +39,7 @@ class TutorialHandler : public wc::Component {
   Pointer CurrentPointer() const;
   static const char* KindName(Pointer::Kind kind);
 
-  TutorialStateMachine* StateMachine() const { return _tutorialStateMachine.machine.get(); }
+  TutorialStateMachine* StateMachine() const { return _tutorialStateMachine.get().get(); }
   NavigationArrow* Arrow() const { return _navigationArrow.get(); }
   ClickingTutorialHand* ClickingHand() const { return _clickingTutorialHand.get(); }
   wc::Transform* DraggingHand() const { return _draggingInfinityHandTransform.get(); }
@@ -56,12 +57,7 @@ class TutorialHandler : public wc::Component {
   wc::Ref<ClickingTutorialHand> _clickingTutorialHand;
   wc::Ref<wc::Transform> _draggingInfinityHandTransform;
   // Made by Construct for this object alone: a copy of the object starts without one.
-  struct OwnMachine {
-    std::unique_ptr<TutorialStateMachine> machine;
-    OwnMachine() = default;
-    OwnMachine(const OwnMachine&) {}
-    OwnMachine& operator=(const OwnMachine&) = delete;
-  } _tutorialStateMachine;
+  wc::PerInstance<std::unique_ptr<TutorialStateMachine>> _tutorialStateMachine;
   TutorialData* _tutorialData = nullptr;
 };
 

@@ -43,7 +43,7 @@ void PathArrow::Update() {
   self->SetLocalScale(wc::Vec3(scale.x, scale.y, d - _sizeOffset));
   // Texture scale and offset live on the renderer's material only when it exists: a path arrow
   // without a renderer still stretches (a designer's placeholder).
-  wc::Material* material = _meshRenderer ? _arrowMaterial : nullptr;
+  wc::Material* material = _meshRenderer ? _arrowMaterial.get() : nullptr;
   if (material) material->SetMainTextureScale(wc::Vec2(1, d));
 
   self->SetPosition(wc::Vec3((a.x + b.x) * 0.5f, a.y + 0.2f, (a.z + b.z) * 0.5f));

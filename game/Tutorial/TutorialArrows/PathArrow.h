@@ -2,6 +2,7 @@
 // target. Hidden until both ends are set; the renderer's own material carries the scroll.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Ref.h"
 
@@ -27,7 +28,7 @@ class PathArrow : public wc::Component {
   wc::Ref<wc::Transform> _transform;
   wc::Ref<wc::Transform> _startPoint;
   wc::Ref<wc::Transform> _target;
-  wc::Material* _arrowMaterial = nullptr;  // the renderer's own instance; lives as long as it
+  wc::PerInstance<wc::Material*> _arrowMaterial;  // the renderer's own instance; lives as long as it
 };
 
 }  // namespace wildcat
