@@ -62,6 +62,9 @@ TEST(Layering, EachThirdPartyLibraryStaysBehindItsModule) {
       EXPECT_TRUE(StartsWith(i.file, "engine/render/") || i.file == "engine/platform/Window.cpp")
           << i.file << " includes " << i.target;
     }
+    if (IsBox2d(i.target)) {
+      EXPECT_TRUE(StartsWith(i.file, "engine/fluid/")) << i.file << " includes " << i.target;
+    }
     if (IsSdl(i.target)) {
       EXPECT_TRUE(StartsWith(i.file, "engine/platform/") || StartsWith(i.file, "engine/input/") ||
                   StartsWith(i.file, "engine/audio/"))
@@ -104,6 +107,12 @@ TEST(Layering, EngineModulesIncludeOnlyLowerRanks) {
     EXPECT_LT(EngineRank(to), EngineRank(from)) << i.file << " includes " << i.target << ": " << from << " may not reach "
                                                 << to;
   }
+}
+
+TEST(Layering, TheFluidModuleSitsOnTheSceneLayer) {
+  for (auto& i : IncludesUnder("engine/fluid"))
+    for (const char* u : {"engine/physics/", "engine/render/", "engine/ui/", "engine/input/", "engine/audio/", "engine/platform/"})
+      EXPECT_FALSE(StartsWith(i.target, u)) << i.file << " includes " << i.target;
 }
 
 }  // namespace
