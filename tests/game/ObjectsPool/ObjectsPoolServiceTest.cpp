@@ -128,3 +128,23 @@ TEST_F(PoolTest, ADamageNumberPopsUpDriftsAlongItsPathShrinksAndFreesItself) {
 
 }  // namespace
 }  // namespace wildcat
+
+namespace wildcat {
+namespace {
+
+TEST(ShippedPool, HoldsTheDamageNumber) {
+  test::EngineFixture fx;
+  auto config = fx.engine().resources().Load<PoolConfig>("Configs/PoolConfig");
+  ASSERT_TRUE(config);
+  ObjectsPoolService pool(config);
+  pool.Initialize();
+  auto* text = dynamic_cast<DamagingText*>(pool.GetFreeElement("DamageText"));
+  ASSERT_NE(text, nullptr);
+  text->Initialize(30, {0, 0, 0}, {0, 0, 1});
+  text->Activate();
+  fx.Seconds(1);
+  EXPECT_FALSE(text->Activated()) << "gone within a second, so a drill's steady hits never pile up";
+}
+
+}  // namespace
+}  // namespace wildcat
