@@ -78,7 +78,7 @@ TEST(Layering, EachThirdPartyLibraryStaysBehindItsModule) {
 int EngineRank(const std::string& module) {
   static const std::pair<const char*, int> kRanks[] = {
       {"core", 0},    {"data", 1},  {"routine", 2}, {"tween", 2},  {"platform", 2}, {"scene", 3},
-      {"physics", 4}, {"audio", 4}, {"input", 4},   {"render", 4}, {"ui", 5},
+      {"physics", 4}, {"audio", 4}, {"input", 4},   {"fluid", 4},  {"render", 5}, {"ui", 6},
   };
   for (auto& [name, rank] : kRanks)
     if (module == name) return rank;
