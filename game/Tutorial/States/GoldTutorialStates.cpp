@@ -1,13 +1,26 @@
 #include "game/Tutorial/States/GoldTutorialStates.h"
 
+#include "game/ClientsLogic/Gold/GoldClientsController.h"
 #include "game/Data/Inventory/InventoryData.h"
+#include "game/FactoryLogic/Gold/GoldFactory.h"
 #include "game/Tutorial/States/EmptyState.h"
+#include "game/Player/Hero.h"
+#include "game/Tutorial/States/MainTutorialStates.h"
+#include "game/Tutorial/TutorialArrows/NavigationArrow.h"
+#include "game/Tutorial/TutorialArrows/NavigationArrow.h"
+#include "game/Tutorial/TutorialPointers.h"
 
 namespace wildcat {
 
-// Until the gold factory and its clients take part, the gold tutorial ends with the first gold
-// collected (and is not marked done, so it starts again with the next load).
-using StepAfterGoldCollected = EmptyState;
+namespace {
+GoldFactory* FirstGoldFactory(const std::vector<wc::Ref<GoldFactory>>& factories) {
+  for (auto& factory : factories)
+    if (factory) return factory.get();
+  return nullptr;
+}
+}  // namespace
+
+// --- Step 8 ---------------------------------------------------------------------------------------
 
 FirstCollectGoldItemsState::FirstCollectGoldItemsState(TutorialStateMachine& machine, InventoryData& inventoryData)
     : _tutorialStateMachine(machine), _inventoryData(inventoryData) {}
@@ -19,7 +32,112 @@ void FirstCollectGoldItemsState::Enter() {
 void FirstCollectGoldItemsState::OnInventoryDataChanged() {
   if (_inventoryData.GetItemWeight(ItemType::RawGold) <= 0) return;
   _inventoryChanged.Reset();
-  _tutorialStateMachine.Enter<StepAfterGoldCollected>();
+  _tutorialStateMachine.Enter<FirstGiveCollectedRawGoldToGoldFactoryState>();
+}
+
+// --- Step 9 ---------------------------------------------------------------------------------------
+
+FirstGiveCollectedRawGoldToGoldFactoryState::FirstGiveCollectedRawGoldToGoldFactoryState(
+    TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero, NavigationArrow* navigationArrow,
+    const std::vector<GoldFactory*>& goldFactories)
+    : _tutorialStateMachine(machine),
+      _inventoryData(inventoryData),
+      _hero(hero),
+      _navigationArrow(navigationArrow),
+      _goldFactories(goldFactories.begin(), goldFactories.end()) {}
+
+void FirstGiveCollectedRawGoldToGoldFactoryState::Enter() {
+  _inventoryChanged = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
+  if (GoldFactory* factory = FirstGoldFactory(_goldFactories))
+    TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), factory->CollectPoint());
+}
+
+void FirstGiveCollectedRawGoldToGoldFactoryState::OnInventoryDataChanged() {
+  if (_inventoryData.GetItemWeight(ItemType::RawGold) > 0) return;
+  _inventoryChanged.Reset();
+  TutorialPointers::HideArrow(_navigationArrow.get());
+  _tutorialStateMachine.Enter<FirstCollectProcessedGoldState>();
+}
+
+// --- Step 10 --------------------------------------------------------------------------------------
+
+FirstCollectProcessedGoldState::FirstCollectProcessedGoldState(TutorialStateMachine& machine,
+                                                               InventoryData& inventoryData, Hero* hero,
+                                                               NavigationArrow* navigationArrow,
+                                                               const std::vector<GoldFactory*>& goldFactories)
+    : _tutorialStateMachine(machine),
+      _inventoryData(inventoryData),
+      _hero(hero),
+      _navigationArrow(navigationArrow),
+      _goldFactories(goldFactories.begin(), goldFactories.end()) {}
+
+void FirstCollectProcessedGoldState::Enter() {
+  _inventoryChanged = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
+  if (GoldFactory* factory = FirstGoldFactory(_goldFactories))
+    TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), factory->GoldKeepPoint());
+}
+
+void FirstCollectProcessedGoldState::OnInventoryDataChanged() {
+  if (_inventoryData.GetItemWeight(ItemType::ProcessedGold) == 0) return;
+  _inventoryChanged.Reset();
+  TutorialPointers::HideArrow(_navigationArrow.get());
+  _tutorialStateMachine.Enter<FirstGiveProcessedGoldForGoldClientState>();
+}
+
+// --- Step 11 --------------------------------------------------------------------------------------
+
+FirstGiveProcessedGoldForGoldClientState::FirstGiveProcessedGoldForGoldClientState(
+    TutorialStateMachine& machine, TutorialData& tutorialData, InventoryData& inventoryData, Hero* hero,
+    NavigationArrow* navigationArrow, GoldClientsController* goldClientsController)
+    : _tutorialStateMachine(machine),
+      _tutorialData(tutorialData),
+      _inventoryData(inventoryData),
+      _hero(hero),
+      _navigationArrow(navigationArrow),
+      _goldClientsController(goldClientsController) {}
+
+void FirstGiveProcessedGoldForGoldClientState::Enter() {
+  _decreasedItem = _inventoryData.DecreasedItem.Subscribe([this](ItemType type) { OnDecreasedItem(type); });
+  AimAtFirstClient();
+}
+
+void FirstGiveProcessedGoldForGoldClientState::Update() {
+  // Until a client stands to be aimed at, and again if the one aimed at has gone.
+  if (!_done && (!_aimingAtClient || !_aimedAt)) AimAtFirstClient();
+}
+
+void FirstGiveProcessedGoldForGoldClientState::AimAtFirstClient() {
+  GoldClientsController* controller = _goldClientsController.get();
+  if (!controller) return;
+  wc::Transform* target = nullptr;
+  for (auto& client : controller->Clients())
+    if (client && client->CollectedPoint()) {
+      target = client->CollectedPoint();
+      break;
+    }
+  _aimingAtClient = target != nullptr;
+  if (!target) {
+    // No client yet: the platform the first one will take, at the end of its way up.
+    for (auto& platform : controller->Platforms()) {
+      if (!platform || platform->IsBusy()) continue;
+      const auto& path = platform->VisitPath();
+      target = !path.empty() && path.back() ? path.back().get() : &platform->transform();
+      break;
+    }
+  }
+  if (!target || target == _aimedAt.get()) return;
+  _aimedAt = target;
+  TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), target);
+}
+
+void FirstGiveProcessedGoldForGoldClientState::OnDecreasedItem(ItemType itemType) {
+  if (itemType != ItemType::ProcessedGold) return;
+  _done = true;
+  _decreasedItem.Reset();
+  _tutorialData.IsGoldCollectingTutorialCompleted = true;
+  TutorialPointers::HideArrow(_navigationArrow.get());
+  SaveTutorialProgress();
+  _tutorialStateMachine.Enter<EmptyState>();
 }
 
 }  // namespace wildcat

@@ -7,15 +7,15 @@
 #include "game/MinesLogic/Mine.h"
 #include "game/Player/Hero.h"
 #include "game/Tutorial/States/EmptyState.h"
+#include "game/Tutorial/States/TradeTutorialStates.h"
 #include "game/Tutorial/TutorialArrows/NavigationArrow.h"
 #include "game/Tutorial/TutorialPointers.h"
 
 namespace wildcat {
 
-// Until the mining controls and the oil factory take part, the main tutorial goes from entering
-// the mine to the oil at its mouth, and from a full car to the fuel barrel.
+// Until the mining controls take part, the main tutorial goes from entering the mine to the oil
+// at its mouth.
 using StepAfterMineEntered = FirstCollectOilState;
-using StepAfterOilCollected = FirstGetFuelBarrelState;
 
 namespace {
 template <class T>
@@ -110,7 +110,7 @@ void FirstCollectOilState::OnInventoryDataChanged() {
     _watchedTargets.clear();
     TutorialPointers::HideArrow(_navigationArrow.get());
     if (Mine* mine = _mine1.get()) mine->ActivateAllSides();
-    _tutorialStateMachine.Enter<StepAfterOilCollected>();
+    _tutorialStateMachine.Enter<FirstGiveCollectedOilToFactoryState>();
     return;
   }
   TrySetRandomTarget();

@@ -4,6 +4,10 @@
 #include "engine/platform/Analytics.h"
 #include "engine/scene/Engine.h"
 #include "game/Data/Inventory/InventoryData.h"
+#include "game/CashLogic/CashCollector.h"
+#include "game/ClientsLogic/Gold/GoldClientsController.h"
+#include "game/FactoryLogic/Gold/GoldFactory.h"
+#include "game/FactoryLogic/Oil/Factory.h"
 #include "game/FuelStationLogic/FuelStation.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/MinesLogic/Mine.h"
@@ -59,6 +63,11 @@ class TutorialFlowTest : public ::testing::Test {
       if (m->MineType() == MineType::Mine1) return *m;
     throw std::runtime_error("no Mine1");
   }
+  Factory& Refinery() {
+    for (auto* f : wc::FindObjectsOfType<Factory>())
+      if (f->FactoryType() == FactoryType::Factory1) return *f;
+    throw std::runtime_error("no Factory1");
+  }
   FuelStation& Station() { return *wc::FindObjectOfType<FuelStation>(); }
   InventoryData& Inventory() { return Progress().InventoryData; }
   void Fill() { Inventory().AddItem(Item(ItemType::Oil, Inventory().MaxItemsWeight, true)); }
@@ -83,6 +92,16 @@ TEST_F(TutorialFlowTest, ANewGameWalksTheMainTutorialInOrderAndStoresItsEndAtOnc
   EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed", "tutorial_step_started 3"}));
 
   Fill();
+  EXPECT_EQ(State(), "FirstGiveCollectedOilToFactoryState");
+  EXPECT_EQ(ArrowTarget(), Refinery().CollectOilPoint());
+  EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed", "tutorial_step_started 4"}));
+
+  Inventory().RemoveItem(ItemType::Oil, Inventory().MaxItemsWeight);
+  EXPECT_EQ(State(), "FirstCollectCashState");
+  EXPECT_EQ(ArrowTarget(), &Refinery().CashCollector()->transform());
+  EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed", "tutorial_step_started 5"}));
+
+  Progress().CashData.AddCash(1);
   EXPECT_EQ(State(), "FirstGetFuelBarrelState");
   EXPECT_EQ(ArrowTarget(), &Station().transform());
   EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed", "tutorial_step_started 6"}));
@@ -116,12 +135,20 @@ TEST_F(TutorialFlowTest, AConditionAlreadyTrueWhenAStepStartsWaitsForTheNextEven
   Inventory().RemoveItem(ItemType::Oil, 1);
   EXPECT_EQ(State(), "FirstCollectOilState");
   Fill();
-  EXPECT_EQ(State(), "FirstGetFuelBarrelState");
+  EXPECT_EQ(State(), "FirstGiveCollectedOilToFactoryState");
 
-  // Step 0 does not count an entry made before it: a second Entered after the step is over
-  // changes nothing either.
+  // Oil and raw gold in the car: handing over all the oil is not enough, the car must be empty.
+  Inventory().RemoveItem(ItemType::Oil, 5);
+  Inventory().AddItem(Item(ItemType::RawGold, 5, true));
+  Inventory().RemoveItem(ItemType::Oil, Inventory().MaxItemsWeight);
+  EXPECT_EQ(Inventory().GetItemWeight(ItemType::Oil), 0);
+  EXPECT_EQ(State(), "FirstGiveCollectedOilToFactoryState");
+  Inventory().RemoveItem(ItemType::RawGold, 5);
+  EXPECT_EQ(State(), "FirstCollectCashState");
+
+  // A second Entered after its step is over changes nothing.
   Mine1().Entered.Invoke(&Mine1());
-  EXPECT_EQ(State(), "FirstGetFuelBarrelState");
+  EXPECT_EQ(State(), "FirstCollectCashState");
 }
 
 TEST_F(TutorialFlowTest, TheOilStepFollowsItemsAndFreezesTheArrowWhenItsItemArrives) {
@@ -156,14 +183,15 @@ TEST_F(TutorialFlowTest, TheOilStepFollowsItemsAndFreezesTheArrowWhenItsItemArri
   ASSERT_NE(Arrow().Target(), nullptr);
   EXPECT_TRUE(listed(Arrow().Target()));
   Fill();
-  EXPECT_EQ(ArrowTarget(), &Station().transform()) << "the next step has the arrow";
+  EXPECT_EQ(ArrowTarget(), Refinery().CollectOilPoint()) << "the next step has the arrow";
 }
 
 TEST_F(TutorialFlowTest, ARestartMidTutorialBeginsAgainAtTheFirstStep) {
   Boot();
   Mine1().Entered.Invoke(&Mine1());
   Fill();
-  ASSERT_EQ(State(), "FirstGetFuelBarrelState");
+  Inventory().RemoveItem(ItemType::Oil, Inventory().MaxItemsWeight);
+  ASSERT_EQ(State(), "FirstCollectCashState") << "closed during step 5";
   Mine1().MineFuelViewController()->SetPercentValue(10);
   ASSERT_TRUE(AllServices::Container().Single<ISaveLoadService>()->SaveProgress());
   TakeEvents();
@@ -174,10 +202,10 @@ TEST_F(TutorialFlowTest, ARestartMidTutorialBeginsAgainAtTheFirstStep) {
   FuelData* fuel = Mine1().MineFuelViewController()->GetFuelData();
   EXPECT_FLOAT_EQ(fuel->CurrentFuelCount, fuel->MaxFuelCount * 0.7f) << "70% again";
   EXPECT_FALSE(Progress().TutorialData.IsMainTutorialCompleted);
-  EXPECT_GT(Inventory().GetItemWeight(ItemType::Oil), 0) << "the world as the saved progress left it";
+  EXPECT_EQ(Inventory().GetCurrentWeight(), 0) << "the world as the saved progress left it";
 }
 
-TEST_F(TutorialFlowTest, TheSecondLocationRunsTheGoldTutorialWithoutAPointer) {
+TEST_F(TutorialFlowTest, TheSecondLocationWalksTheGoldTutorialAndStoresItsEnd) {
   Boot();
   Progress().LevelData.CurrentLevel = "Level2";
   Progress().TutorialData.IsMainTutorialCompleted = true;
@@ -187,12 +215,43 @@ TEST_F(TutorialFlowTest, TheSecondLocationRunsTheGoldTutorialWithoutAPointer) {
   ASSERT_EQ(fx.engine().ActiveSceneName(), "Level2");
   EXPECT_EQ(State(), "FirstCollectGoldItemsState");
   EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_started 8"})) << "no level start for the gold tutorial";
-  EXPECT_FALSE(Arrow().gameObject().activeSelf());
   Inventory().AddItem(Item(ItemType::Oil, 2, true));
   EXPECT_EQ(State(), "FirstCollectGoldItemsState") << "oil is not gold";
-  Inventory().AddItem(Item(ItemType::RawGold, 1, true));
-  EXPECT_NE(State(), "FirstCollectGoldItemsState");
-  EXPECT_EQ(TakeEvents().front(), "tutorial_step_completed");
+  Inventory().AddItem(Item(ItemType::RawGold, 3, true));
+  EXPECT_EQ(State(), "FirstGiveCollectedRawGoldToGoldFactoryState");
+  auto* works = wc::FindObjectOfType<GoldFactory>();
+  EXPECT_EQ(ArrowTarget(), works->CollectPoint());
+
+  Inventory().RemoveItem(ItemType::RawGold, 2);
+  EXPECT_EQ(State(), "FirstGiveCollectedRawGoldToGoldFactoryState");
+  Inventory().RemoveItem(ItemType::RawGold, 1);
+  EXPECT_EQ(State(), "FirstCollectProcessedGoldState");
+  EXPECT_EQ(ArrowTarget(), works->GoldKeepPoint());
+
+  Inventory().AddItem(Item(ItemType::ProcessedGold, 2, true));
+  EXPECT_EQ(State(), "FirstGiveProcessedGoldForGoldClientState");
+  auto* market = wc::FindObjectOfType<GoldClientsController>();
+  ASSERT_NE(ArrowTarget(), nullptr) << "something to drive to, client or not";
+  if (market->Clients().empty()) {
+    EXPECT_EQ(ArrowTarget(), market->Platforms().front()->VisitPath().back().get()) << "where the first client will stand";
+  }
+  for (int i = 0; i < 60 * 30 && market->Clients().empty(); ++i) fx.Frames(1);
+  ASSERT_FALSE(market->Clients().empty());
+  fx.Frames(1);
+  EXPECT_EQ(ArrowTarget(), market->Clients().front()->CollectedPoint()) << "the first client, once it has come";
+  TakeEvents();
+
+  Inventory().RemoveItem(ItemType::Oil, 2);
+  EXPECT_EQ(State(), "FirstGiveProcessedGoldForGoldClientState") << "oil handed away is not gold sold";
+  Inventory().RemoveItem(ItemType::ProcessedGold, 1);
+  EXPECT_EQ(State(), "EmptyState") << "the first bar handed over, though the car holds another";
+  EXPECT_TRUE(Progress().TutorialData.IsGoldCollectingTutorialCompleted);
+  EXPECT_FALSE(Arrow().gameObject().activeSelf());
+  EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed"}));
+
+  Restart();
+  EXPECT_EQ(State(), "none");
+  EXPECT_EQ(TakeEvents(), Events{});
 }
 
 }  // namespace
