@@ -22,7 +22,7 @@ TutorialStateMachine::TutorialStateMachine(PlayerProgress& playerProgress, Navig
   _states.Add(std::make_unique<FirstGetFuelBarrelState>(*this, hero, navigationArrow, fuelStations));
   _states.Add(std::make_unique<FirstGiveFuelBarrelState>(*this, playerProgress.TutorialData, hero, navigationArrow,
                                                          mines));
-  _states.Add(std::make_unique<FirstCollectGoldItemsState>(*this, inventory));
+  _states.Add(std::make_unique<FirstCollectGoldItemsState>(*this, inventory, hero, navigationArrow, mines));
   _states.Add(std::make_unique<FirstGiveCollectedRawGoldToGoldFactoryState>(*this, inventory, hero, navigationArrow,
                                                                             goldFactories));
   _states.Add(std::make_unique<FirstCollectProcessedGoldState>(*this, inventory, hero, navigationArrow, goldFactories));

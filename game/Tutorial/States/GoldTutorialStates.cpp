@@ -3,6 +3,7 @@
 #include "game/ClientsLogic/Gold/GoldClientsController.h"
 #include "game/Data/Inventory/InventoryData.h"
 #include "game/FactoryLogic/Gold/GoldFactory.h"
+#include "game/MinesLogic/Mine.h"
 #include "game/Tutorial/States/EmptyState.h"
 #include "game/Player/Hero.h"
 #include "game/Tutorial/States/MainTutorialStates.h"
@@ -22,16 +23,59 @@ GoldFactory* FirstGoldFactory(const std::vector<wc::Ref<GoldFactory>>& factories
 
 // --- Step 8 ---------------------------------------------------------------------------------------
 
-FirstCollectGoldItemsState::FirstCollectGoldItemsState(TutorialStateMachine& machine, InventoryData& inventoryData)
-    : _tutorialStateMachine(machine), _inventoryData(inventoryData) {}
+FirstCollectGoldItemsState::FirstCollectGoldItemsState(TutorialStateMachine& machine, InventoryData& inventoryData,
+                                                       Hero* hero, NavigationArrow* navigationArrow,
+                                                       const std::vector<Mine*>& mines)
+    : _tutorialStateMachine(machine),
+      _inventoryData(inventoryData),
+      _hero(hero),
+      _navigationArrow(navigationArrow),
+      _mines(mines.begin(), mines.end()) {}
 
 void FirstCollectGoldItemsState::Enter() {
   _inventoryChanged = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
 }
 
+void FirstCollectGoldItemsState::Update() {
+  if (_done) return;
+  wc::Transform* goal = GoldGoal();
+  if (goal == _goal.get() && (goal != nullptr) == (_navigationArrow && _navigationArrow->gameObject().activeSelf()))
+    return;
+  _goal = goal;
+  if (goal)
+    TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), goal);
+  else
+    TutorialPointers::HideArrow(_navigationArrow.get());
+}
+
+wc::Transform* FirstCollectGoldItemsState::GoldGoal() const {
+  Hero* hero = _hero.get();
+  if (!hero) return nullptr;
+  wc::Vec3 at = hero->transform().position();
+  wc::Transform* nearest = nullptr;
+  float best = 0;
+  for (auto& mine : _mines) {
+    ItemsSpawner* spawner = mine ? mine->ItemsSpawner() : nullptr;
+    if (!spawner) continue;
+    for (ICollectableItem* item : spawner->SpawnedItems()) {
+      if (!item->Item() || item->Item()->ItemType != ItemType::RawGold) continue;
+      float d = wc::Distance(item->transform().position(), at);
+      if (!nearest || d < best) nearest = &item->transform(), best = d;
+    }
+  }
+  if (nearest) return nearest;
+  for (auto& mine : _mines) {
+    EnterObserver* entrance = mine ? mine->GetEnterObserver() : nullptr;
+    if (entrance && !entrance->IsLocked()) return mine->EnterPointTransform();
+  }
+  return nullptr;
+}
+
 void FirstCollectGoldItemsState::OnInventoryDataChanged() {
   if (_inventoryData.GetItemWeight(ItemType::RawGold) <= 0) return;
+  _done = true;
   _inventoryChanged.Reset();
+  TutorialPointers::HideArrow(_navigationArrow.get());
   _tutorialStateMachine.Enter<FirstGiveCollectedRawGoldToGoldFactoryState>();
 }
 

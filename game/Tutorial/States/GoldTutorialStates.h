@@ -14,18 +14,29 @@ namespace wildcat {
 struct InventoryData;
 struct TutorialData;
 
-// Step 8: raw gold in the car completes it.
+// Step 8: raw gold in the car completes it. A player new to this location is shown where the
+// gold is: the arrow leads to the nearest raw gold lying out of a mine, or, with none lying
+// about, to the entrance of the first mine open to the car.
 class FirstCollectGoldItemsState : public ITutorialStep {
  public:
-  FirstCollectGoldItemsState(TutorialStateMachine& machine, InventoryData& inventoryData);
+  FirstCollectGoldItemsState(TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero,
+                             NavigationArrow* navigationArrow, const std::vector<Mine*>& mines);
   const char* Name() const override { return "FirstCollectGoldItemsState"; }
   int StepNumber() const override { return 8; }
   void Enter() override;
+  void Update() override;
 
  private:
   void OnInventoryDataChanged();
+  // Where the gold is now: lying raw gold, else an open mine's entrance.
+  wc::Transform* GoldGoal() const;
   TutorialStateMachine& _tutorialStateMachine;
   InventoryData& _inventoryData;
+  wc::Ref<Hero> _hero;
+  wc::Ref<NavigationArrow> _navigationArrow;
+  std::vector<wc::Ref<Mine>> _mines;
+  wc::Ref<wc::Transform> _goal;
+  bool _done = false;
   wc::Subscription _inventoryChanged;
 };
 

@@ -215,6 +215,18 @@ TEST_F(TutorialFlowTest, TheSecondLocationWalksTheGoldTutorialAndStoresItsEnd) {
   ASSERT_EQ(fx.engine().ActiveSceneName(), "Level2");
   EXPECT_EQ(State(), "FirstCollectGoldItemsState");
   EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_started 8"})) << "no level start for the gold tutorial";
+  fx.Frames(1);
+  EXPECT_EQ(ArrowTarget(), Mine1().EnterPointTransform()) << "no gold lying about: the way to it is the open mine";
+  ItemsSpawner* spawner = Mine1().ItemsSpawner();
+  spawner->SpawnItems({{ItemType::Oil, spawner->WeightOfOne(ItemType::Oil)}, {ItemType::RawGold, spawner->WeightOfOne(ItemType::RawGold)}});
+  for (int i = 0; i < 300 && spawner->SpawnedItems().size() < 2; ++i) fx.Frames(1);
+  ASSERT_EQ(spawner->SpawnedItems().size(), 2u);
+  fx.Frames(1);
+  ICollectableItem* gold = nullptr;
+  for (auto* item : spawner->SpawnedItems())
+    if (item->Item()->ItemType == ItemType::RawGold) gold = item;
+  ASSERT_NE(gold, nullptr);
+  EXPECT_EQ(ArrowTarget(), &gold->transform()) << "the gold, not the oil beside it";
   Inventory().AddItem(Item(ItemType::Oil, 2, true));
   EXPECT_EQ(State(), "FirstCollectGoldItemsState") << "oil is not gold";
   Inventory().AddItem(Item(ItemType::RawGold, 3, true));
