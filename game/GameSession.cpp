@@ -11,6 +11,7 @@
 #include "game/Diagnostics/TradeStateDump.h"
 #include "game/EnterLogic/EnterObserver.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
+#include "game/MiningLogic/MiningStateFacts.h"
 #include "game/Player/Hero.h"
 
 namespace wildcat {
@@ -61,9 +62,11 @@ GameSession::GameSession(wc::Engine&) {
     }
     return out + "}";
   });
+  MiningStateFacts::Register();
 }
 
 GameSession::~GameSession() {
+  MiningStateFacts::Unregister();
   wc::StateDump::Unregister("hero");
   wc::StateDump::Unregister("zones");
   wc::StateDump::Unregister("mines");

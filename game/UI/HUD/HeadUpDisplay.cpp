@@ -7,6 +7,14 @@ namespace wildcat {
 
 WC_REGISTER_COMPONENT(HeadUpDisplay);
 
+void HeadUpDisplay::VisitFields(wc::FieldVisitor& v) {
+  v("_joystickPanel", _joystickPanel);
+  v("_controlPanelUI", _controlPanelUI);
+  v("_fuelCountPanel", _fuelCountPanel);
+  v("_changeLocationPanel", _changeLocationPanel);
+  v("_transitionPanel", _transitionPanel);
+}
+
 void HeadUpDisplay::Construct(UpgradesPointsEntersObserver*, MinesOilDepositsObserver* minesOilDepositsObserver,
                               std::shared_ptr<UpgradesConfig> upgradesConfig, WorkersSystem*) {
   _upgradesConfig = std::move(upgradesConfig);
@@ -14,7 +22,9 @@ void HeadUpDisplay::Construct(UpgradesPointsEntersObserver*, MinesOilDepositsObs
 }
 
 void HeadUpDisplay::SetMiningSystem(MiningSystem* miningSystem) {
+  if (_joystickPanel) _joystickPanel->SetMiningSystem(miningSystem);
   if (_controlPanelUI) _controlPanelUI->SetMiningSystem(miningSystem);
+  if (_fuelCountPanel) _fuelCountPanel->SetMiningSystem(miningSystem);
   if (_transitionPanel) _transitionPanel->SetMiningSystem(miningSystem);
 }
 
