@@ -7,9 +7,12 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiModule.h"
 #include "game/Tutorial/TutorialArrows/NavigationArrow.h"
 #include "game/Player/Hero.h"
+#include "game/Services/Input/CustomJoystick.h"
 #include "game/Tutorial/TutorialHandler.h"
+#include "game/Tutorial/TutorialPointers.h"
 
 #include <fmt/format.h>
 
@@ -39,6 +42,14 @@ TutorialHandler* Handler() { return wc::FindObjectOfType<TutorialHandler>(); }
 TutorialHandler::Pointer PointerNow() {
   TutorialHandler* handler = Handler();
   return handler ? handler->CurrentPointer() : TutorialHandler::Pointer{};
+}
+
+// The way the dragging hand swipes (y up), or zero.
+wc::Vec2 DragWay() {
+  TutorialHandler* handler = Handler();
+  wc::Transform* hand = handler ? handler->DraggingHand() : nullptr;
+  auto* placement = hand ? hand->gameObject().GetComponent<HandPlacement>() : nullptr;
+  return placement && hand->gameObject().activeInHierarchy() ? placement->Direction() : wc::Vec2(0);
 }
 
 std::string PathOf(wc::Transform* t) { return t ? t->gameObject().Path() : std::string(); }
@@ -126,7 +137,22 @@ Outcome Then(Outcome first, std::function<Outcome()> next) {
 
 // --- the arrow: drive to its goal and stay there --------------------------------------------------
 
+// Whether a finger put on the car joystick now would reach it (a screen fade takes every press).
+bool JoystickFree() {
+  auto* stick = wc::FindObjectOfType<CustomJoystick>();
+  auto* ui = wc::UiModule::Current();
+  if (!stick || !ui) return stick != nullptr;
+  wc::GameObject* hit = ui->Raycast(stick->ScreenCenter());
+  return hit && (hit == &stick->gameObject() || hit->transform().IsChildOf(stick->transform()));
+}
+
 Outcome DriveToGoal(const std::shared_ptr<Follow>& f) {
+  if (!JoystickFree()) {
+    // A player waits for the screen to clear before steering.
+    if (Moved(*f, PointerNow())) return Settle(f);
+    if (Now() > f->deadline) return TimedOut(*f);
+    return NextFrame([f] { return DriveToGoal(f); });
+  }
   wc::Transform* goal = f->target.get();
   // A frozen arrow points at nothing: drive over its view, the way it points.
   if (!goal)
@@ -159,8 +185,28 @@ Outcome Press(const std::shared_ptr<Follow>& f) {
       if (auto* in = wc::InputModule::Current()) in->InjectPointerUp(kFollowFinger, centre);
       return Watch(f);
     });
-  // A drag swings the finger from side to side, as the dragging hand does, then lets go.
   float reach = kDragReach * at->second;
+  if (DragWay() != wc::Vec2(0)) {
+    // A hand that swipes one way: hold the finger out that way, following the way as it turns,
+    // for as long as the hand shows it.
+    auto steer = std::make_shared<std::function<Outcome()>>();
+    *steer = [f, centre, reach, steer]() -> Outcome {
+      auto* in = wc::InputModule::Current();
+      if (!in) return Outcome::Fail("follow-pointer: this run has no input module");
+      wc::Vec2 way = DragWay();
+      if (way == wc::Vec2(0) || Moved(*f, PointerNow()) || Now() > f->deadline) {
+        const wc::Pointer* p = in->FindPointer(kFollowFinger);
+        in->InjectPointerUp(kFollowFinger, p ? p->position : centre);
+        auto self = std::move(*steer);  // breaks the cycle the closure keeps with itself
+        return NextFrame([f] { return Watch(f); });
+      }
+      // The screen is y down; the way is y up.
+      in->InjectPointerMove(kFollowFinger, centre + wc::Vec2(way.x, -way.y) * reach);
+      return NextFrame(*steer);
+    };
+    return NextFrame(*steer);
+  }
+  // A drag swings the finger from side to side, as the dragging hand does, then lets go.
   double start = Now();
   auto step = std::make_shared<std::function<Outcome()>>();
   *step = [f, centre, reach, start, step]() -> Outcome {

@@ -41,7 +41,9 @@ TutorialHandler::Pointer TutorialHandler::CurrentPointer() const {
     auto* placement = hand.GetComponent<HandPlacement>();
     return placement ? placement->Over() : nullptr;
   };
-  if (auto* arrow = _navigationArrow.get(); arrow && arrow->gameObject().activeInHierarchy())
+  // A frozen arrow whose view the distance rule had hidden shows nothing at all.
+  if (auto* arrow = _navigationArrow.get(); arrow && arrow->gameObject().activeInHierarchy() &&
+                                            (arrow->Target() || arrow->IsViewShown()))
     return {Pointer::Kind::Arrow, arrow->Target()};
   if (auto* hand = _clickingTutorialHand.get(); hand && hand->gameObject().activeInHierarchy())
     return {Pointer::Kind::Tap, over(hand->gameObject())};

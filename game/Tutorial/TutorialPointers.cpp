@@ -13,8 +13,20 @@ WC_REGISTER_COMPONENT(HandPlacement);
 
 void HandPlacement::PlaceOver(wc::Transform* element) {
   _over = element;
-  if (!element) return;
-  auto target = wc::ComputeUiGeometry(element->gameObject());
+  _direction = wc::Vec2(0);
+  LateUpdate();
+}
+
+bool HandPlacement::IsOverShownElement() const {
+  wc::Transform* element = _over.get();
+  return element && element->gameObject().activeInHierarchy() && wc::ComputeUiGeometry(element->gameObject());
+}
+
+void HandPlacement::LateUpdate() {
+  bool shown = IsOverShownElement();
+  if (auto* group = GetComponent<wc::CanvasGroup>()) group->SetAlpha(shown ? 1.0f : 0.0f);
+  if (!shown) return;
+  auto target = wc::ComputeUiGeometry(_over->gameObject());
   wc::Transform* parent = transform().parent();
   if (!target || !parent) return;
   auto space = wc::ComputeUiGeometry(parent->gameObject());

@@ -10,16 +10,25 @@ namespace wildcat {
 class NavigationArrow;
 class Hero;
 
-// On the object of a tutorial hand.
+// On the object of a tutorial hand. It keeps the hand on its element while shown (the element
+// may come on screen after the hand, or move), and fades the hand out while the element is not
+// on screen, so a hand never points at nothing.
 class HandPlacement : public wc::Component {
  public:
-  // Moves the hand's object so that its pivot sits on the centre of `element` on screen. An
-  // element that is not on screen yet leaves the hand where it is, but remembered.
+  // Moves the hand's object so that its pivot sits on the centre of `element` on screen.
   void PlaceOver(wc::Transform* element);
+  // Whether the element is on screen now (the hand shows only then).
+  bool IsOverShownElement() const;
+  void LateUpdate() override;
   wc::Transform* Over() const { return _over.get(); }
+  // The way a dragging hand swipes (a unit vector, y up on the screen), or zero when the hand
+  // only shows the gesture without a way.
+  void SetDirection(wc::Vec2 direction) { _direction = direction; }
+  wc::Vec2 Direction() const { return _direction; }
 
  private:
   wc::Ref<wc::Transform> _over;
+  wc::Vec2 _direction{0};
 };
 
 namespace TutorialPointers {

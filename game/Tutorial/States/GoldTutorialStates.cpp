@@ -25,12 +25,13 @@ GoldFactory* FirstGoldFactory(const std::vector<wc::Ref<GoldFactory>>& factories
 
 FirstCollectGoldItemsState::FirstCollectGoldItemsState(TutorialStateMachine& machine, InventoryData& inventoryData,
                                                        Hero* hero, NavigationArrow* navigationArrow,
-                                                       const std::vector<Mine*>& mines)
+                                                       const std::vector<Mine*>& mines, MineVisitGuide mineVisitGuide)
     : _tutorialStateMachine(machine),
       _inventoryData(inventoryData),
       _hero(hero),
       _navigationArrow(navigationArrow),
-      _mines(mines.begin(), mines.end()) {}
+      _mines(mines.begin(), mines.end()),
+      _mineVisitGuide(std::move(mineVisitGuide)) {}
 
 void FirstCollectGoldItemsState::Enter() {
   _inventoryChanged = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
@@ -38,7 +39,8 @@ void FirstCollectGoldItemsState::Enter() {
 
 void FirstCollectGoldItemsState::Update() {
   if (_done) return;
-  wc::Transform* goal = GoldGoal();
+  _mineVisitGuide.Update();
+  wc::Transform* goal = _mineVisitGuide.InMine() ? nullptr : GoldGoal();
   if (goal == _goal.get() && (goal != nullptr) == (_navigationArrow && _navigationArrow->gameObject().activeSelf()))
     return;
   _goal = goal;
@@ -75,6 +77,7 @@ void FirstCollectGoldItemsState::OnInventoryDataChanged() {
   if (_inventoryData.GetItemWeight(ItemType::RawGold) <= 0) return;
   _done = true;
   _inventoryChanged.Reset();
+  _mineVisitGuide.Hide();
   TutorialPointers::HideArrow(_navigationArrow.get());
   _tutorialStateMachine.Enter<FirstGiveCollectedRawGoldToGoldFactoryState>();
 }

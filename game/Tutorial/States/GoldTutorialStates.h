@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/Data/Inventory/Item.h"
+#include "game/Tutorial/MineVisitGuide.h"
 #include "game/Tutorial/TutorialStateMachine.h"
 
 #include <vector>
@@ -16,11 +17,13 @@ struct TutorialData;
 
 // Step 8: raw gold in the car completes it. A player new to this location is shown where the
 // gold is: the arrow leads to the nearest raw gold lying out of a mine, or, with none lying
-// about, to the entrance of the first mine open to the car.
+// about, to the entrance of the first mine open to the car, and in the mine the hands see the
+// visit through until raw gold is on its way out.
 class FirstCollectGoldItemsState : public ITutorialStep {
  public:
   FirstCollectGoldItemsState(TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero,
-                             NavigationArrow* navigationArrow, const std::vector<Mine*>& mines);
+                             NavigationArrow* navigationArrow, const std::vector<Mine*>& mines,
+                             MineVisitGuide mineVisitGuide);
   const char* Name() const override { return "FirstCollectGoldItemsState"; }
   int StepNumber() const override { return 8; }
   void Enter() override;
@@ -36,6 +39,7 @@ class FirstCollectGoldItemsState : public ITutorialStep {
   wc::Ref<NavigationArrow> _navigationArrow;
   std::vector<wc::Ref<Mine>> _mines;
   wc::Ref<wc::Transform> _goal;
+  MineVisitGuide _mineVisitGuide;
   bool _done = false;
   wc::Subscription _inventoryChanged;
 };

@@ -8,14 +8,12 @@
 #include "game/Player/Hero.h"
 #include "game/Tutorial/States/EmptyState.h"
 #include "game/Tutorial/States/TradeTutorialStates.h"
+#include "game/Tutorial/States/MiningTutorialStates.h"
 #include "game/Tutorial/TutorialArrows/NavigationArrow.h"
 #include "game/Tutorial/TutorialPointers.h"
 
 namespace wildcat {
 
-// Until the mining controls take part, the main tutorial goes from entering the mine to the oil
-// at its mouth.
-using StepAfterMineEntered = FirstCollectOilState;
 
 namespace {
 template <class T>
@@ -53,18 +51,20 @@ void FirstMoveToMineEnterState::OnMineEntered() {
   _entered.Reset();
   _mine1.Reset();
   TutorialPointers::HideArrow(_navigationArrow.get());
-  _tutorialStateMachine.Enter<StepAfterMineEntered>();
+  _tutorialStateMachine.Enter<ActivateMiningSystemState>();
 }
 
 // --- Step 3 ---------------------------------------------------------------------------------------
 
 FirstCollectOilState::FirstCollectOilState(TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero,
-                                           NavigationArrow* navigationArrow, const std::vector<Mine*>& mines)
+                                           NavigationArrow* navigationArrow, const std::vector<Mine*>& mines,
+                                           MineVisitGuide mineVisitGuide)
     : _tutorialStateMachine(machine),
       _inventoryData(inventoryData),
       _hero(hero),
       _navigationArrow(navigationArrow),
-      _mines(Refs(mines)) {}
+      _mines(Refs(mines)),
+      _mineVisitGuide(std::move(mineVisitGuide)) {}
 
 void FirstCollectOilState::Enter() {
   _mine1 = FirstMine1(_mines);
@@ -73,6 +73,7 @@ void FirstCollectOilState::Enter() {
 }
 
 void FirstCollectOilState::Update() {
+  _mineVisitGuide.Update();
   if (!_hasTarget) TrySetRandomTarget();
 }
 
@@ -108,6 +109,7 @@ void FirstCollectOilState::OnInventoryDataChanged() {
   if (_inventoryData.IsFull()) {
     _inventoryChanged.Reset();
     _watchedTargets.clear();
+    _mineVisitGuide.Hide();
     TutorialPointers::HideArrow(_navigationArrow.get());
     if (Mine* mine = _mine1.get()) mine->ActivateAllSides();
     _tutorialStateMachine.Enter<FirstGiveCollectedOilToFactoryState>();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
+#include "game/Tutorial/MineVisitGuide.h"
 #include "game/Tutorial/TutorialStateMachine.h"
 
 #include <vector>
@@ -36,12 +37,13 @@ class FirstMoveToMineEnterState : public ITutorialStep {
 };
 
 // Step 3, the one with a moving target: the mine throws its goods to one side only, and the
-// arrow leads to one of the items lying there until the car is full.
+// arrow leads to one of the items lying there until the car is full. While the car is still in
+// the mine, the hands show how the visit is finished.
 class FirstCollectOilState : public ITutorialStep {
  public:
   const char* Name() const override { return "FirstCollectOilState"; }
   FirstCollectOilState(TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero,
-                       NavigationArrow* navigationArrow, const std::vector<Mine*>& mines);
+                       NavigationArrow* navigationArrow, const std::vector<Mine*>& mines, MineVisitGuide mineVisitGuide);
   int StepNumber() const override { return 3; }
   void Enter() override;
   void Update() override;
@@ -67,6 +69,8 @@ class FirstCollectOilState : public ITutorialStep {
     wc::Subscription collected;
   };
   std::vector<Watched> _watchedTargets;
+  // The oil comes out only when the visit is over: until then the hands see the player through it.
+  MineVisitGuide _mineVisitGuide;
 };
 
 // Step 6: the arrow leads to the first fuel station; the station handing out a barrel completes it.

@@ -1,5 +1,7 @@
 // The drag gesture of the dragging hand: its object traces a figure of eight about where it was
-// placed, `_width` by `_height` reference pixels, once every `_period` seconds.
+// placed, `_width` by `_height` reference pixels, once every `_period` seconds. When the hand's
+// placement (on its parent) names a way to drag, it swipes that way instead: from the centre out
+// to half the width, again and again.
 #pragma once
 
 #include "engine/scene/Component.h"

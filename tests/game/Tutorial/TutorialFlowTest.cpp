@@ -11,6 +11,10 @@
 #include "game/FuelStationLogic/FuelStation.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/MinesLogic/Mine.h"
+#include "game/MiningLogic/ManipulatorLogic/Manipulator.h"
+#include "game/MiningLogic/MiningSystem.h"
+#include "game/Tutorial/TutorialPointers.h"
+#include "game/UI/HUD/HeadUpDisplay.h"
 #include "game/Player/Hero.h"
 #include "game/Tutorial/TutorialArrows/NavigationArrow.h"
 #include "game/Tutorial/TutorialHandler.h"
@@ -71,6 +75,21 @@ class TutorialFlowTest : public ::testing::Test {
   FuelStation& Station() { return *wc::FindObjectOfType<FuelStation>(); }
   InventoryData& Inventory() { return Progress().InventoryData; }
   void Fill() { Inventory().AddItem(Item(ItemType::Oil, Inventory().MaxItemsWeight, true)); }
+  Manipulator& Arm() { return *wc::FindObjectOfType<MiningSystem>()->Manipulator(); }
+  ControlPanelUI& Controls() { return *wc::FindObjectOfType<HeadUpDisplay>()->ControlPanelUI(); }
+  wc::GameObject& ClickingHand() { return Handler().ClickingHand()->gameObject(); }
+  wc::GameObject& DraggingHand() { return Handler().DraggingHand()->gameObject(); }
+  wc::Transform* HandOver(wc::GameObject& hand) {
+    return hand.activeSelf() ? hand.GetComponent<HandPlacement>()->Over() : nullptr;
+  }
+  // From the mine's entrance through the switch-on and the steering hint to the oil step.
+  void EnterMineAndWorkIt() {
+    Mine1().Entered.Invoke(&Mine1());
+    fx.Seconds(2.1);
+    Arm().ManipulatorActivated.Invoke();
+    fx.Seconds(4.1);
+    ASSERT_EQ(State(), "FirstCollectOilState");
+  }
   std::vector<std::string> TakeEvents() { return std::exchange(events, {}); }
 };
 
@@ -87,6 +106,14 @@ TEST_F(TutorialFlowTest, ANewGameWalksTheMainTutorialInOrderAndStoresItsEndAtOnc
   EXPECT_FLOAT_EQ(fuel->CurrentFuelCount, fuel->MaxFuelCount * 0.7f);
 
   Mine1().Entered.Invoke(&Mine1());
+  EXPECT_EQ(State(), "ActivateMiningSystemState");
+  EXPECT_FALSE(Arrow().gameObject().activeSelf());
+  EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed", "tutorial_step_started 1"}));
+  fx.Seconds(2.1);
+  Arm().ManipulatorActivated.Invoke();
+  EXPECT_EQ(State(), "FirstDrillMovementState");
+  EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed", "tutorial_step_started 2"}));
+  fx.Seconds(4.1);
   EXPECT_EQ(State(), "FirstCollectOilState");
   EXPECT_FALSE(Arrow().gameObject().activeSelf()) << "no item is lying out of the mine yet";
   EXPECT_EQ(TakeEvents(), (Events{"tutorial_step_completed", "tutorial_step_started 3"}));
@@ -128,8 +155,7 @@ TEST_F(TutorialFlowTest, ANewGameWalksTheMainTutorialInOrderAndStoresItsEndAtOnc
 TEST_F(TutorialFlowTest, AConditionAlreadyTrueWhenAStepStartsWaitsForTheNextEventOfItsKind) {
   Boot();
   Fill();  // full before step 3 starts
-  Mine1().Entered.Invoke(&Mine1());
-  EXPECT_EQ(State(), "FirstCollectOilState");
+  EnterMineAndWorkIt();
   fx.Frames(5);
   EXPECT_EQ(State(), "FirstCollectOilState");
   Inventory().RemoveItem(ItemType::Oil, 1);
@@ -153,7 +179,7 @@ TEST_F(TutorialFlowTest, AConditionAlreadyTrueWhenAStepStartsWaitsForTheNextEven
 
 TEST_F(TutorialFlowTest, TheOilStepFollowsItemsAndFreezesTheArrowWhenItsItemArrives) {
   Boot();
-  Mine1().Entered.Invoke(&Mine1());
+  EnterMineAndWorkIt();
   ItemsSpawner* spawner = Mine1().ItemsSpawner();
   spawner->SpawnItems({{ItemType::Oil, spawner->WeightOfOne(ItemType::Oil) * 3}});
   for (int i = 0; i < 300 && spawner->SpawnedItems().size() < 3; ++i) fx.Frames(1);
@@ -188,7 +214,7 @@ TEST_F(TutorialFlowTest, TheOilStepFollowsItemsAndFreezesTheArrowWhenItsItemArri
 
 TEST_F(TutorialFlowTest, ARestartMidTutorialBeginsAgainAtTheFirstStep) {
   Boot();
-  Mine1().Entered.Invoke(&Mine1());
+  EnterMineAndWorkIt();
   Fill();
   Inventory().RemoveItem(ItemType::Oil, Inventory().MaxItemsWeight);
   ASSERT_EQ(State(), "FirstCollectCashState") << "closed during step 5";
@@ -203,6 +229,41 @@ TEST_F(TutorialFlowTest, ARestartMidTutorialBeginsAgainAtTheFirstStep) {
   EXPECT_FLOAT_EQ(fuel->CurrentFuelCount, fuel->MaxFuelCount * 0.7f) << "70% again";
   EXPECT_FALSE(Progress().TutorialData.IsMainTutorialCompleted);
   EXPECT_EQ(Inventory().GetCurrentWeight(), 0) << "the world as the saved progress left it";
+}
+
+TEST_F(TutorialFlowTest, TheSwitchHandShowsAfterTwoSecondsAndOnlyALaterSwitchOnCounts) {
+  Boot();
+  Mine1().Entered.Invoke(&Mine1());
+  ASSERT_EQ(State(), "ActivateMiningSystemState");
+  EXPECT_FALSE(Controls().ExitFromManipulatorButtonTransform()->gameObject().activeSelf()) << "no way out yet";
+  fx.Seconds(1);
+  Arm().ManipulatorActivated.Invoke();  // switched on 1 s in: too early to count
+  EXPECT_EQ(State(), "ActivateMiningSystemState");
+  EXPECT_FALSE(ClickingHand().activeSelf());
+  fx.Seconds(0.95);
+  EXPECT_FALSE(ClickingHand().activeSelf());
+  fx.Seconds(0.1);
+  EXPECT_EQ(HandOver(ClickingHand()), Controls().ToggleMiningButtonTransform()) << "at 2 s the hand is on the switch";
+  fx.Seconds(3);
+  EXPECT_EQ(State(), "ActivateMiningSystemState") << "waits for the next switch-on";
+  Arm().ManipulatorActivated.Invoke();
+  EXPECT_EQ(State(), "FirstDrillMovementState");
+  EXPECT_FALSE(ClickingHand().activeSelf());
+  EXPECT_EQ(HandOver(DraggingHand()), Controls().DragAreaTransform());
+}
+
+TEST_F(TutorialFlowTest, TheSteeringHintEndsFourSecondsAfterItBeganWhateverThePlayerDoes) {
+  Boot();
+  Mine1().Entered.Invoke(&Mine1());
+  fx.Seconds(2.1);
+  Arm().ManipulatorActivated.Invoke();
+  ASSERT_EQ(State(), "FirstDrillMovementState");
+  fx.Seconds(3.95);
+  EXPECT_EQ(State(), "FirstDrillMovementState");
+  EXPECT_TRUE(DraggingHand().activeSelf());
+  fx.Seconds(0.1);
+  EXPECT_EQ(State(), "FirstCollectOilState");
+  EXPECT_FALSE(DraggingHand().activeSelf());
 }
 
 TEST_F(TutorialFlowTest, TheSecondLocationWalksTheGoldTutorialAndStoresItsEnd) {
