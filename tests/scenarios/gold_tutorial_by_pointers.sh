@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # The gold tutorial on the real Level2, played only by following the tutorial's pointer: a save
-# that has just arrived in Level2 (the main tutorial done), raw gold lying at Mine1's mouth, and
-# then nothing but follow-pointer until no pointer shows. The save then holds the gold tutorial as
-# done and the analytics file lists its steps in order.
-# (The raw gold is spawned as a test aid until mining mode is part of the game; then the pointer
-# leads into the mine for it.)
+# that has just arrived in Level2 (the main tutorial done), then nothing but follow-pointer until
+# no pointer shows: into a mine for raw gold, to the gold works, its bars and a gold client. The
+# save then holds the gold tutorial as done and the analytics file lists its steps in order.
 source "$(dirname "$0")/common.bash"
 
 printf 'wait 1.2\nsave\nquit\n' > "$WORK/blank.txt"
@@ -16,8 +14,7 @@ printf 'wait 1.2\nsave\nquit\n' > "$WORK/blank.txt"
 rm -f "$SAVE/analytics.jsonl"
 
 {
-  echo "spawn Mine1 RawGold=10"
-  for _ in $(seq 1 10); do echo "follow-pointer 120"; done
+  for _ in $(seq 1 40); do echo "follow-pointer 120"; done
   echo "dump $WORK/state.json"
   echo "quit"
 } > "$WORK/script.txt"

@@ -2,15 +2,10 @@
 # The main tutorial on the real Level1, played only by following the tutorial's pointer from a new
 # game until no pointer shows: the save then holds the main tutorial as done, the analytics file
 # lists the level's start and every step in order, and a new run on that save shows no pointer.
-# (Mine1's oil is spawned as a test aid once the car is in, and lands in a few seconds, until
-# mining mode is part of the game; then the hands lead through the mine visit for it.)
 source "$(dirname "$0")/common.bash"
 
 {
-  echo "follow-pointer 60"
-  echo "spawn Mine1 Oil=40"
-  echo "wait 3"
-  for _ in $(seq 1 30); do echo "follow-pointer 120"; done
+  for _ in $(seq 1 40); do echo "follow-pointer 120"; done
   echo "dump $WORK/state.json"
   echo "quit"
 } > "$WORK/script.txt"
@@ -22,7 +17,7 @@ contains "$WORK/state.json" '"tutorial":{"state":"EmptyState","step":null,"point
 contains "$WORK/progress.json" '"IsMainTutorialCompleted":true'
 grep -q '"event":"progression_started".*"level_id":1' "$SAVE/analytics.jsonl" || fail "the level's start was not told"
 steps=$(sed -nE 's/.*"event":"tutorial_step_started".*"step":([0-9]+).*/\1/p' "$SAVE/analytics.jsonl" | tr '\n' ' ')
-expected="0 3 4 5 6 7 "
+expected="0 1 2 3 4 5 6 7 "
 [ "$steps" = "$expected" ] || fail "the main tutorial's steps in the analytics file: '$steps', expected '$expected'"
 started=$(echo "$steps" | wc -w)
 completed=$(grep -c '"event":"tutorial_step_completed"' "$SAVE/analytics.jsonl")

@@ -1,25 +1,18 @@
 #!/usr/bin/env bash
-# The game closed in the middle of the main tutorial (past the refinery) and started again: the
-# tutorial begins at its first step, tells the level's start and step 0 again, and Mine1's tank is
-# set to 70% again; what the first run saved (the cash) is still there.
+# The game closed in the middle of the main tutorial (at the fuel barrel, past the refinery and the
+# cash) and started again: the tutorial begins at its first step, tells the level's start and
+# step 0 again and sets Mine1's tank to 70% again, with the world as the saved progress left it.
 source "$(dirname "$0")/common.bash"
 
-{
-  echo "follow-pointer 60"
-  echo "spawn Mine1 Oil=40"   # a test aid until mining mode is part of the game
-  echo "wait 3"
-  for _ in $(seq 1 3); do echo "follow-pointer 120"; done
-  echo "dump $WORK/first.json"
-  echo "save"
-  echo "quit"
-} > "$WORK/first.txt"
-"$WILDCAT" --headless --seconds 600 --save-dir "$SAVE" --script "$WORK/first.txt" 2> "$WORK/err.txt" ||
-  fail "the first run failed: $(cat "$WORK/err.txt")"
+for _ in $(seq 1 40); do echo "follow-pointer 120"; done > "$WORK/first.txt"
+# The run ends after 41 s of game time, in the middle of the tutorial (about 47 s long).
+"$WILDCAT" --headless --seconds 41 --save-dir "$SAVE" --script "$WORK/first.txt" --dump-state "$WORK/first.json" \
+  2> "$WORK/err.txt" || fail "the first run failed: $(cat "$WORK/err.txt")"
 grep -qE '"tutorial":\{"state":"First(GetFuelBarrel|GiveFuelBarrel)State"' "$WORK/first.json" ||
-  fail "the first run did not get past the cash: $(grep -o '"tutorial":{[^}]*}' "$WORK/first.json")"
-grep -qF '"IsMainTutorialCompleted":false' "$WORK/first.json" || fail "the tutorial is already marked done"
-cash=$(grep -o '"CashCount":[0-9]*' "$WORK/first.json" | head -1 | cut -d: -f2)
-[ "${cash:-0}" -gt 0 ] || fail "no cash was collected in the first run"
+  fail "the first run did not get as far as the fuel: $(grep -o '"tutorial":{[^}]*}' "$WORK/first.json")"
+"$WILDCAT" prefs get Progress --save-dir "$SAVE" > "$WORK/stored.json" || fail "nothing was saved"
+contains "$WORK/stored.json" '"IsMainTutorialCompleted":false'
+cash=$(grep -o '"CashCount":[0-9]*' "$WORK/stored.json" | head -1 | cut -d: -f2)
 
 printf 'wait 3\ndump %s\nquit\n' "$WORK/second.json" > "$WORK/second.txt"
 "$WILDCAT" --headless --seconds 30 --save-dir "$SAVE" --script "$WORK/second.txt" || fail "the second run failed"
