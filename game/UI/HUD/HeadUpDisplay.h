@@ -13,6 +13,8 @@
 #include "game/UI/HUD/Fuel/FuelCountPanel.h"
 #include "game/UI/HUD/Joystick/JoystickPanel.h"
 #include "game/UI/HUD/Transition/TransitionPanel.h"
+#include "game/UI/HUD/UpgradeLogic/UpgradePanelsHolder.h"
+#include "game/UI/HUD/Workers/HireWorkerPanel.h"
 
 #include <memory>
 
@@ -36,6 +38,8 @@ class HeadUpDisplay : public wc::Component {
   wildcat::FuelCountPanel* FuelCountPanel() const { return _fuelCountPanel.get(); }
   wildcat::ChangeLocationPanel* ChangeLocationPanel() const { return _changeLocationPanel.get(); }
   wildcat::TransitionPanel* TransitionPanel() const { return _transitionPanel.get(); }
+  wildcat::UpgradePanelsHolder* UpgradePanelsHolder() const { return _upgradePanelsHolder.get(); }
+  wildcat::HireWorkerPanel* HireWorkerPanel() const { return _hireWorkerPanel.get(); }
 
   void VisitFields(wc::FieldVisitor& v) override;
 
@@ -45,6 +49,8 @@ class HeadUpDisplay : public wc::Component {
   wc::Ref<wildcat::FuelCountPanel> _fuelCountPanel;
   wc::Ref<wildcat::ChangeLocationPanel> _changeLocationPanel;
   wc::Ref<wildcat::TransitionPanel> _transitionPanel;
+  wc::Ref<wildcat::UpgradePanelsHolder> _upgradePanelsHolder;
+  wc::Ref<wildcat::HireWorkerPanel> _hireWorkerPanel;
   std::shared_ptr<UpgradesConfig> _upgradesConfig;
 };
 
