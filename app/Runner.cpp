@@ -14,6 +14,7 @@
 #include "app/DriveTo.h"
 #include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
+#include "app/TutorialCommands.h"
 #include "game/GameSession.h"
 
 #include <chrono>
@@ -101,6 +102,7 @@ CommandTable AllCommands() {
   AddCoreCommands(commands);
   AddScenarioCommands(commands);
   AddDriveToCommand(commands);
+  AddTutorialCommands(commands);
   return commands;
 }
 

@@ -123,3 +123,28 @@ TEST(Script, QuotedEscapesAndShortens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Script, FollowPointerTakesAtMostOnePositiveTimeout) {
+  struct Case {
+    const char* line;
+    const char* error;  // empty: accepted
+  } cases[] = {{"follow-pointer", ""},
+               {"follow-pointer 30", ""},
+               {"follow-pointer 0", "\"0\" is not a positive number of seconds"},
+               {"follow-pointer -5", "\"-5\" is not a positive number of seconds"},
+               {"follow-pointer soon", "\"soon\" is not a positive number of seconds"},
+               {"follow-pointer 5 10", "takes at most one number, TIMEOUT"}};
+  TempDir dir;
+  for (auto& c : cases) {
+    auto path = dir.Write("s.txt", std::string(c.line) + "\n");
+    Parsed p = Parse(path.string());
+    EXPECT_EQ(p.ok, *c.error == 0) << c.line << ": " << p.error;
+    if (*c.error) {
+      EXPECT_NE(p.error.find(c.error), std::string::npos) << c.line << ": " << p.error;
+    }
+  }
+}
+
+}  // namespace
