@@ -25,8 +25,6 @@
 
 namespace wildcat::app {
 
-namespace {
-
 std::string BuildStateDump() {
   auto& e = wc::Engine::Get();
   std::string out = "{\"scene\":";
@@ -41,6 +39,8 @@ std::string BuildStateDump() {
   out += "}";
   return out;
 }
+
+namespace {
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
   std::string tmp = path + ".tmp";
