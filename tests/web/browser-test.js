@@ -1,0 +1,164 @@
+#!/usr/bin/env node
+// The browser build in a real browser: serves build-web/ on 127.0.0.1, opens it in headless
+// Chromium (software WebGL2) at a phone's portrait 540x960, and checks, as the desktop's scenario
+// and render checks do:
+//   1. a scenario script passed in the page's address drives the car into Mine1's entrance
+//      through the joystick, and the state dump on the console shows the zone entered;
+//   2. a screenshot of the running level is a picture (not flat), with the HUD's cash label
+//      where it belongs (its dark pill at the top centre, the green banknote, white digits);
+//   3. a save made in the page survives a reload (IndexedDB): the reloaded game starts with the
+//      cash the first one saved.
+// Prints the load and frame figures it measured (docs/PERFORMANCE.md) as a last "figures" line.
+//
+//   node tests/web/browser-test.js [SITE_DIR] [--shots DIR]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { Browser } = require('./cdp');
+const { start } = require('../../web/serve');
+
+const kWidth = 540;
+const kHeight = 960;
+const kLoadTimeoutMs = 180000;  // SwiftShader draws on the CPU, and CI machines may be small
+
+function fail(msg) {
+  throw new Error(msg);
+}
+
+// The page's console line "wildcat dump NAME {...}" as an object.
+function parseDump(line, name) {
+  const json = line.substring(`wildcat dump ${name} `.length);
+  try {
+    return JSON.parse(json);
+  } catch (e) {
+    return fail(`the dump "${name}" is not JSON: ${json.slice(0, 200)}`);
+  }
+}
+
+// Judges a PNG screenshot inside the page (the browser decodes it), in 540x960 pixels.
+// The cash panel is 420x130 reference pixels, 50 from the top, centred, on a 1080x1920 reference
+// scaled by 0.5 here: x 165..375, y 25..90; its banknote icon sits 75 reference pixels in from the
+// panel's left edge, the digits in the rest.
+const kJudge = `async (png) => {
+  const img = new Image();
+  img.src = 'data:image/png;base64,' + png;
+  await img.decode();
+  const c = document.createElement('canvas');
+  c.width = img.width; c.height = img.height;
+  const g = c.getContext('2d');
+  g.drawImage(img, 0, 0);
+  const px = g.getImageData(0, 0, c.width, c.height).data;
+  const at = (x, y) => { const i = 4 * (y * c.width + x); return [px[i], px[i + 1], px[i + 2]]; };
+  const lum = (p) => 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+  function region(x0, y0, x1, y1, test) {
+    let n = 0, hits = 0, sum = 0, sum2 = 0;
+    for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) {
+      const p = at(x, y), l = lum(p);
+      ++n; sum += l; sum2 += l * l;
+      if (test && test(p)) ++hits;
+    }
+    const mean = sum / n;
+    return { mean, sd: Math.sqrt(Math.max(0, sum2 / n - mean * mean)), hits };
+  }
+  const colours = new Set();
+  for (let y = 0; y < c.height; y += 4) for (let x = 0; x < c.width; x += 4) {
+    const p = at(x, y); colours.add((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+  }
+  const whole = region(0, 0, c.width, c.height);
+  const s = c.width / 1080;
+  const left = Math.round(c.width / 2 - 210 * s), right = Math.round(c.width / 2 + 210 * s);
+  const top = Math.round(50 * s), bottom = Math.round(180 * s);
+  const icon = region(left + Math.round(27 * s), top + Math.round(17 * s), left + Math.round(123 * s), bottom - Math.round(17 * s),
+                      (p) => p[1] > p[0] + 40 && p[1] > p[2] + 40);
+  const digits = region(left + Math.round(130 * s), top + Math.round(15 * s), right - Math.round(20 * s), bottom - Math.round(15 * s),
+                        (p) => lum(p) > 215);
+  const under = region(left, bottom + Math.round(40 * s), right, bottom + Math.round(170 * s));
+  return { width: c.width, height: c.height, colours: colours.size, sd: whole.sd,
+           iconGreen: icon.hits, digitsWhite: digits.hits, digitsMean: digits.mean, underMean: under.mean };
+}`;
+
+async function main() {
+  const args = process.argv.slice(2);
+  let site = path.resolve(__dirname, '../../build-web');
+  let shots = null;
+  for (let i = 0; i < args.length; ++i) {
+    if (args[i] === '--shots') shots = args[++i];
+    else site = path.resolve(args[i]);
+  }
+  if (!fs.existsSync(path.join(site, 'index.html'))) fail(`${site} holds no web build (scripts/build-web)`);
+  if (shots) fs.mkdirSync(shots, { recursive: true });
+
+  const { server, url } = await start(site, 0);
+  const log = process.env.WILDCAT_WEB_VERBOSE ? (t) => console.log(`  page: ${t}`) : () => {};
+  const browser = await Browser.launch({ width: kWidth, height: kHeight, log });
+  const figures = { wasmBytes: fs.statSync(path.join(site, 'wildcat.wasm')).size,
+                    dataBytes: fs.statSync(path.join(site, 'wildcat.data')).size };
+  try {
+    await browser.attach({ width: kWidth, height: kHeight });
+    const script = [
+      'drive-to Mine1/Entrance   # waits for the running level first',
+      'wait 1.5                  # the sign pops up and fills',
+      'dump entered',
+      'give cash 777',
+      'save',
+      'dump saved',
+    ].join('\n');
+    const address = `${url}?seed=1&script=${encodeURIComponent(script)}`;
+
+    // --- 1. the scenario, and how long the page takes to come up ------------------------------
+    const t0 = Date.now();
+    await browser.send('Page.navigate', { url: address });
+    await browser.waitFor('the game to start', () => browser.evaluate('!!(window.Module && Module.calledRun)'), kLoadTimeoutMs);
+    figures.startMs = Date.now() - t0;
+    await browser.waitFor('Level1', async () => {
+      const dump = JSON.parse(await browser.evaluate("Module.ccall('wildcat_state_dump', 'string')"));
+      return dump.scene === 'Level1';
+    }, kLoadTimeoutMs);
+    figures.level1Ms = Date.now() - t0;
+    const entered = parseDump((await browser.waitForConsole('the dump after the drive', /^wildcat dump entered .*/, 0, kLoadTimeoutMs))[0], 'entered');
+    if (entered.scene !== 'Level1') fail(`the scenario's dump is of scene ${entered.scene}, not Level1`);
+    const zone = entered.zones && entered.zones['Mine1/Entrance'];
+    if (zone !== 'entered') fail(`after the drive Mine1's entrance is "${zone}", not "entered" (zones: ${JSON.stringify(entered.zones)})`);
+    console.log('web: the script drove the car into Mine1\'s entrance (zone entered)');
+
+    // --- 2. the picture ---------------------------------------------------------------------------
+    const saved = parseDump((await browser.waitForConsole('the dump after the save', /^wildcat dump saved .*/, 0, 60000))[0], 'saved');
+    const cash = saved.progress.CashData.CashCount;
+    if (cash !== entered.progress.CashData.CashCount + 777) fail(`give cash 777 did not add up: ${entered.progress.CashData.CashCount} then ${cash}`);
+    const { data: png } = await browser.send('Page.captureScreenshot', { format: 'png' });
+    if (shots) fs.writeFileSync(path.join(shots, 'level1.png'), Buffer.from(png, 'base64'));
+    const j = await browser.evaluate(`(${kJudge})(${JSON.stringify(png)})`);
+    const where = shots ? ` (${path.join(shots, 'level1.png')})` : '';
+    if (j.width !== kWidth || j.height !== kHeight) fail(`the screenshot is ${j.width}x${j.height}, not ${kWidth}x${kHeight}`);
+    if (j.colours < 40 || j.sd < 12) fail(`the screenshot is nearly flat: ${j.colours} colours, luminance spread ${j.sd.toFixed(1)}${where}`);
+    if (j.iconGreen < 60) fail(`no banknote icon where the cash label belongs (${j.iconGreen} green pixels)${where}`);
+    if (j.digitsWhite < 60) fail(`no digits where the cash label belongs (${j.digitsWhite} white pixels)${where}`);
+    console.log(`web: the screenshot is the level (${j.colours} colours) with the cash label at the top centre`);
+
+    // Frame costs while the level runs (the car stands in the entrance).
+    await browser.evaluate('new Promise((r) => setTimeout(r, 3000))');
+    figures.frames = JSON.parse(await browser.evaluate("Module.ccall('wildcat_frame_stats', 'string')"));
+
+    // --- 3. a reload keeps the save -----------------------------------------------------------
+    await browser.waitFor('the save to reach the browser\'s storage',
+      () => browser.evaluate('Module.wildcatSaves && !Module.wildcatSaves.busy && !Module.wildcatSaves.again && Module.wildcatSaves.synced > 0'), 30000);
+    if (await browser.evaluate('Module.wildcatSaves.failed')) fail('copying the save to IndexedDB failed');
+    const before = browser.console.length;
+    await browser.send('Page.reload', { ignoreCache: true });
+    const again = parseDump((await browser.waitForConsole('the dump after the reload', /^wildcat dump entered .*/, before, kLoadTimeoutMs))[0], 'entered');
+    const kept = again.progress.CashData.CashCount;
+    if (kept !== cash) fail(`after a reload the game has ${kept} cash, not the ${cash} saved before it`);
+    console.log(`web: after a reload the game has the ${cash} cash saved before it`);
+  } finally {
+    const errors = browser.console.filter((l) => /^page exception|Aborted\(/.test(l));
+    await browser.close();
+    server.close();
+    if (errors.length) console.log(`web: the page reported:\n  ${errors.join('\n  ')}`);
+  }
+  console.log(`figures ${JSON.stringify(figures)}`);
+}
+
+main().then(() => { console.log('web: ok'); }, (err) => {
+  console.error(`FAIL: ${err.message}`);
+  process.exit(1);
+});

@@ -1,0 +1,176 @@
+// A small driver for headless Chromium over its DevTools protocol: start the browser with a fresh
+// profile, attach to its page, send commands, watch the console. Debian's node-ws is the socket.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const WebSocket = require('ws');
+
+function findChromium() {
+  const named = process.env.WILDCAT_CHROMIUM;
+  if (named) return named;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch (e) { /* not here */ }
+    }
+  }
+  return null;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+class Browser {
+  // Starts Chromium headless with software WebGL (SwiftShader) and nothing that calls home.
+  static async launch({ width, height, log }) {
+    const exe = findChromium();
+    if (!exe) throw new Error('no chromium on PATH (install it with scripts/install-deps --web, or set WILDCAT_CHROMIUM)');
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wildcat-chromium-'));
+    const args = [
+      '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+      '--disable-quic', '--no-default-browser-check', '--disable-default-apps', '--disable-extensions',
+      '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+      // A page in the background would be throttled; the test's page must run at full rate.
+      '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+      `--user-data-dir=${profile}`, '--remote-debugging-port=0', `--window-size=${width},${height}`, 'about:blank',
+    ];
+    // Chromium's sandbox cannot start as root (CI runs as root); elsewhere it stays on.
+    if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+    const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    let stderr = '';
+    proc.stderr.on('data', (d) => { stderr = (stderr + d).slice(-4000); });
+    const b = new Browser(proc, profile, log);
+    // Chromium writes the port it picked into the profile.
+    const portFile = path.join(profile, 'DevToolsActivePort');
+    for (let i = 0; ; ++i) {
+      if (proc.exitCode !== null) throw new Error(`chromium exited at start (${proc.exitCode}): ${stderr}`);
+      if (fs.existsSync(portFile)) {
+        const lines = fs.readFileSync(portFile, 'utf8').split('\n');
+        if (lines.length >= 2 && lines[1]) {
+          await b.connect(`ws://127.0.0.1:${lines[0].trim()}${lines[1].trim()}`);
+          break;
+        }
+      }
+      if (i > 300) throw new Error(`chromium gave no debugging port within 30 s: ${stderr}`);
+      await sleep(100);
+    }
+    return b;
+  }
+
+  constructor(proc, profile, log) {
+    this.proc = proc;
+    this.profile = profile;
+    this.log = log || (() => {});
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.console = [];  // every console line of the page, in order
+  }
+
+  connect(url) {
+    return new Promise((resolve, reject) => {
+      this.ws = new WebSocket(url, { perMessageDeflate: false, maxPayload: 256 * 1024 * 1024 });
+      this.ws.on('open', resolve);
+      this.ws.on('error', reject);
+      this.ws.on('message', (data) => this.onMessage(JSON.parse(data.toString())));
+    });
+  }
+
+  onMessage(m) {
+    if (m.id !== undefined) {
+      const p = this.pending.get(m.id);
+      if (!p) return;
+      this.pending.delete(m.id);
+      if (m.error) p.reject(new Error(`${p.method}: ${m.error.message}`));
+      else p.resolve(m.result);
+      return;
+    }
+    if (m.method === 'Runtime.consoleAPICalled') {
+      const text = m.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
+      this.console.push(text);
+      this.log(text);
+    } else if (m.method === 'Runtime.exceptionThrown') {
+      const d = m.params.exceptionDetails;
+      const text = `page exception: ${d.exception ? d.exception.description : d.text}`;
+      this.console.push(text);
+      this.log(text);
+    }
+    for (const l of this.listeners) l(m);
+  }
+
+  send(method, params = {}, sessionId = this.session) {
+    const id = this.nextId++;
+    const msg = { id, method, params };
+    if (sessionId) msg.sessionId = sessionId;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, method });
+      this.ws.send(JSON.stringify(msg));
+    });
+  }
+
+  // Attaches to the page Chromium opened (a tab of its own would start hidden, and a hidden page
+  // gets no frames).
+  async attach({ width, height }) {
+    const { targetInfos } = await this.send('Target.getTargets', {}, null);
+    const page = targetInfos.find((t) => t.type === 'page');
+    if (!page) throw new Error('chromium opened no page');
+    const { sessionId } = await this.send('Target.attachToTarget', { targetId: page.targetId, flatten: true }, null);
+    this.session = sessionId;
+    await this.send('Runtime.enable');
+    await this.send('Page.enable');
+    await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    // A headless window never has the focus; without this the page would see itself blurred.
+    await this.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    await this.send('Page.bringToFront');
+  }
+
+  async evaluate(expression) {
+    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(`page: ${r.exceptionDetails.exception ? r.exceptionDetails.exception.description : r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+
+  // Polls `fn` (async, returns a value or null) every `every` ms until it gives a value.
+  async waitFor(what, fn, timeoutMs, every = 200) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const v = await fn();
+      if (v !== null && v !== undefined && v !== false) return v;
+      if (Date.now() > end) throw new Error(`timed out after ${timeoutMs / 1000} s waiting for ${what}`);
+      await sleep(every);
+    }
+  }
+
+  // Waits for a console line matching `re` that arrived at or after index `from`.
+  waitForConsole(what, re, from, timeoutMs) {
+    return this.waitFor(what, async () => {
+      for (let i = from; i < this.console.length; ++i) {
+        const m = re.exec(this.console[i]);
+        if (m) return m;
+      }
+      return null;
+    }, timeoutMs, 100);
+  }
+
+  async close() {
+    try { this.ws.close(); } catch (e) { /* gone already */ }
+    if (this.proc.exitCode === null && this.proc.signalCode === null) {
+      const exited = new Promise((r) => this.proc.once('exit', r));
+      this.proc.kill('SIGTERM');
+      await Promise.race([exited, sleep(10000)]);
+      if (this.proc.exitCode === null && this.proc.signalCode === null) {
+        this.proc.kill('SIGKILL');
+        await Promise.race([exited, sleep(5000)]);
+      }
+    }
+    // Chromium's helper processes may still be writing their last files for a moment.
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  }
+}
+
+module.exports = { Browser, findChromium, sleep };
