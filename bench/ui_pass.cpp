@@ -2,7 +2,7 @@
 // HUD of 100 elements (a top bar, fifteen upgrade cards with icons, labels and buttons, a
 // radial gauge and the joystick), at the reference window size.
 #include "engine/input/Input.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Ui.h"

@@ -23,13 +23,16 @@ GameSession::GameSession(wc::Engine&) {
     return s && s->Progress() ? wc::ToJson(*s->Progress()) : std::string("null");
   });
   wc::StateDump::Register("haptics", [] {
-    std::string out = "[";
+    // The count of every play, and the latest ones.
+    std::string out = "{\"count\":" + std::to_string(wc::Haptics::PlayedCount()) + ",\"recent\":[";
+    bool first = true;
     for (auto& r : wc::Haptics::Played()) {
-      if (out.size() > 1) out += ",";
+      if (!first) out += ",";
+      first = false;
       out += "{\"pattern\":\"" + std::string(wc::Haptics::Name(r.pattern)) + "\",\"frame\":" + std::to_string(r.frame) +
              ",\"time\":" + wc::FormatDouble(r.time) + "}";
     }
-    return out + "]";
+    return out + "]}";
   });
   wc::StateDump::Register("hero", [] {
     auto* hero = wc::FindObjectOfType<Hero>();

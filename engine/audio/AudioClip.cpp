@@ -46,11 +46,6 @@ bool IsResourcePath(std::string_view name) {
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples, bool loopable)
     : _name(std::move(name)), _rate(sampleRate > 0 ? sampleRate : audio::kClipRate), _samples(std::move(samples)), _loopable(loopable) {}
 
-const std::vector<std::string>& AudioClip::BuiltInNames() {
-  static const std::vector<std::string> names{"click", "pop", "drillHum", "cash", "whoosh"};
-  return names;
-}
-
 std::shared_ptr<const AudioClip> AudioClip::Find(std::string_view name) {
   auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end()) return it->second;

@@ -2,7 +2,9 @@
 // by every source that plays them.
 //
 // AudioClip::Find(name) resolves a clip name the way data files use it ("clip": "cash"):
-//   1. the clips synthesized in code - "click", "pop", "drillHum" (loopable), "cash", "whoosh";
+//   1. the clips synthesized in code (BuiltInClips.cpp; BuiltInNames() lists them) - "click",
+//      "pop", "drillHum" (loopable), "cash", "whoosh", "fill" (a zone filling), "save",
+//      "crumble" (ground breaking loose);
 //   2. a WAV file in the assets, assets/Resources/NAME.wav (any PCM or float layout SDL reads,
 //      mixed down to mono).
 // Results are cached for the run, so a name costs one lookup and the clip stays alive while any

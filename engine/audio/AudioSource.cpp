@@ -6,6 +6,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <cmath>
 
@@ -74,9 +76,8 @@ void AudioSource::ResolveClip() const {
   _clip = _clipName.empty() ? nullptr : AudioClip::Find(_clipName);
   if (!_clip && !_clipName.empty())
     ReportError("audio.unknown_clip",
-                "{}: no clip named \"{}\" (built in: click, pop, drillHum, cash, whoosh; or a file "
-                "assets/Resources/NAME.wav); the source stays silent",
-                gameObject().Path(), _clipName);
+                "{}: no clip named \"{}\" (built in: {}; or a file assets/Resources/NAME.wav); the source stays silent",
+                gameObject().Path(), _clipName, fmt::join(AudioClip::BuiltInNames(), ", "));
 }
 
 const std::shared_ptr<const AudioClip>& AudioSource::clip() const {

@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace wc::audio {
 
@@ -93,18 +96,18 @@ std::vector<float> DrillHum() {
   return s;
 }
 
-std::vector<float> Cash() {
-  // Two bell strikes; each partial of a bell dies away at its own rate.
+struct BellStrike {
+  double start, hz, amp;
+};
+
+// Bell strikes over `seconds`; each partial of a bell dies away at its own rate.
+std::vector<float> Bells(double seconds, std::initializer_list<BellStrike> strikes) {
   struct Partial {
     double ratio, amp, decay;
   };
   static const Partial kBell[] = {{1, 1, 0.2}, {2.0, 0.4, 0.12}, {2.76, 0.25, 0.08}, {5.4, 0.1, 0.04}};
-  struct Strike {
-    double start, hz, amp;
-  };
-  static const Strike kStrikes[] = {{0, 1318.5, 1}, {0.09, 1975.5, 0.8}};
-  std::vector<float> out(size_t(std::lround(0.7 * kRate)), 0.0f);
-  for (auto& strike : kStrikes) {
+  std::vector<float> out(size_t(std::lround(seconds * kRate)), 0.0f);
+  for (auto& strike : strikes) {
     size_t first = size_t(strike.start * kRate);
     for (auto& p : kBell) {
       Osc osc(strike.hz * p.ratio, 0, p.decay);
@@ -113,6 +116,27 @@ std::vector<float> Cash() {
   }
   Finish(out, 0.5f, 0.001, 0.02);
   return out;
+}
+
+std::vector<float> Cash() { return Bells(0.7, {{0, 1318.5, 1}, {0.09, 1975.5, 0.8}}); }
+
+// A checkpoint's save: a rising major triad, brighter and longer than the cash chime.
+std::vector<float> Save() { return Bells(0.9, {{0, 1046.5, 0.8}, {0.08, 1318.5, 0.8}, {0.16, 1568.0, 1}}); }
+
+std::vector<float> Fill() {
+  // One second (a zone's fill time) of a soft tone gliding up an octave, pulsing gently, so
+  // waiting in a zone sounds like something charging and stops the moment the car leaves.
+  const double length = 1.0;
+  double phase = 0;
+  Osc pulse(10);
+  auto s = Render(length, [&](double t, size_t) {
+    double f = 440 * std::exp2(t / length);
+    phase += kTau * f / kRate;
+    double tone = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
+    return tone * (0.8 + 0.2 * pulse.Next()) * (0.6 + 0.4 * t / length);
+  });
+  Finish(s, 0.3f, 0.04, 0.06);
+  return s;
 }
 
 std::vector<float> Whoosh() {
@@ -133,15 +157,52 @@ std::vector<float> Whoosh() {
   return s;
 }
 
+std::vector<float> Crumble() {
+  // A low thump under a rattle of grit: noise through a low-pass filter, in a few quick bursts.
+  Rng rng(17);
+  double low = 0;
+  auto s = Render(0.22, [&](double t, size_t) {
+    double grit = 0;
+    for (double start : {0.0, 0.035, 0.08, 0.13})
+      if (t >= start) grit += std::exp(-(t - start) / 0.018);
+    low += 0.18 * (rng.Range(-1.0f, 1.0f) - low);
+    double thump = std::exp(-t / 0.05) * std::sin(kTau * 95 * t);
+    return 0.7 * low * grit + 0.5 * thump;
+  });
+  Finish(s, 0.5f, 0.002, 0.02);
+  return s;
+}
+
+struct BuiltIn {
+  const char* name;
+  std::vector<float> (*make)();
+  bool loopable;
+};
+// Where the game uses each: docs/engine/audio.md.
+constexpr BuiltIn kBuiltIns[] = {
+    {"click", Click, false}, {"pop", Pop, false},   {"drillHum", DrillHum, true}, {"cash", Cash, false},
+    {"whoosh", Whoosh, false}, {"fill", Fill, false}, {"save", Save, false}, {"crumble", Crumble, false},
+};
+
 }  // namespace
 
 std::shared_ptr<const AudioClip> SynthesizeBuiltIn(std::string_view name) {
-  if (name == "click") return std::make_shared<AudioClip>("click", kClipRate, Click());
-  if (name == "pop") return std::make_shared<AudioClip>("pop", kClipRate, Pop());
-  if (name == "drillHum") return std::make_shared<AudioClip>("drillHum", kClipRate, DrillHum(), true);
-  if (name == "cash") return std::make_shared<AudioClip>("cash", kClipRate, Cash());
-  if (name == "whoosh") return std::make_shared<AudioClip>("whoosh", kClipRate, Whoosh());
+  for (const BuiltIn& b : kBuiltIns)
+    if (name == b.name) return std::make_shared<AudioClip>(b.name, kClipRate, b.make(), b.loopable);
   return nullptr;
+}
+
+}  // namespace wc::audio
+
+namespace wc {
+
+const std::vector<std::string>& AudioClip::BuiltInNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const auto& b : audio::kBuiltIns) out.emplace_back(b.name);
+    return out;
+  }();
+  return names;
 }
 
 }  // namespace wc::audio

@@ -192,13 +192,27 @@ class CapsuleCollider : public Collider {
 // ---------------------------------------------------------------------------------------------
 
 // "Rigidbody", every field optional: "mass" 1, "drag" 0, "angularDrag" 0.05, "useGravity" true,
-// "isKinematic" false, "freezePositionX/Y/Z" false, "freezeRotationX/Y/Z" false (world axes).
+// "isKinematic" false, "kinematicContacts" false, "startAsleep" false, "freezePositionX/Y/Z" false,
+// "freezeRotationX/Y/Z" false (world axes).
 //
 // A dynamic body is moved by the simulation and writes its pose into its transform after each step;
 // moving its transform from code teleports it (velocity kept). A kinematic body follows its
 // transform (or MovePosition/MoveRotation) and pushes dynamic bodies out of its way with the velocity
 // of that move. Drag slows a body each step by v *= 1 / (1 + drag * dt), so a car left alone coasts
 // to a stop. The body's centre of mass is its object's origin.
+//
+// Kinematic bodies pass through static geometry and other kinematic bodies without a word. With
+// kinematicContacts on, a kinematic body also reports collision enters and exits with those (a
+// tool moved by a tween that must still feel the kinematic ground it passes); neither side is
+// pushed. Leave it off for bodies that come by the hundred: each one it touches becomes a pair.
+//
+// A body whose colliders are all disabled keeps the inertia of the shapes it last had, so it
+// still tumbles when given a torque (a broken ground part falling without its collider).
+//
+// With startAsleep a body sleeps from the moment it is enabled; a kinematic one then stays asleep
+// through collider and setting changes until it is moved or woken. A sleeping body is still hit by
+// awake ones, but a static trigger does not notice it: use it for still things that only moving
+// bodies touch (ground parts under a drill).
 class Rigidbody : public Component {
  public:
   Rigidbody();
@@ -247,6 +261,11 @@ class Rigidbody : public Component {
   void SetUseGravity(bool on);
   bool isKinematic() const { return _isKinematic; }
   void SetKinematic(bool on);
+  bool kinematicContacts() const { return _kinematicContacts; }
+  void SetKinematicContacts(bool on);
+  bool startAsleep() const { return _startAsleep; }
+  // Takes effect the next time the body is enabled.
+  void SetStartAsleep(bool on) { _startAsleep = on; }
 
   bool freezePositionX() const { return _freezePosition[0]; }
   bool freezePositionY() const { return _freezePosition[1]; }
@@ -269,6 +288,8 @@ class Rigidbody : public Component {
   float _angularDrag = 0.05f;
   bool _useGravity = true;
   bool _isKinematic = false;
+  bool _kinematicContacts = false;
+  bool _startAsleep = false;
   bool _freezePosition[3] = {false, false, false};
   bool _freezeRotation[3] = {false, false, false};
   // Kept while there is no simulation body (inert, or not yet enabled).

@@ -41,6 +41,7 @@ struct Proxy {
   bool hasBody = false;  // moves with a rigidbody (kinematic or dynamic)
   bool dynamic = false;  // ... a dynamic one
   bool trigger = false;
+  bool kinematicContacts = false;  // a kinematic body that also touches kinematic and static objects
   uint32_t layerBits = 0;         // the layers of the colliders in this object
   uint32_t collideMask = 0;       // the layers those may touch
   const void* bodyKey = nullptr;  // colliders of one body never pair with each other
@@ -82,11 +83,15 @@ struct BodyState : Proxy {
   bool massDirty = false;
   bool moving = false;  // in PhysicsImpl::movers
   bool wasActive = true;
+  bool holdAsleep = false;  // kinematic and started asleep: changes leave it asleep until it moves
   int depth = 0;  // rigidbodies above this one in the hierarchy
   std::optional<Vec3> pendingPosition;
   std::optional<Quat> pendingRotation;
   Vec3 stepStartVelocity{0};
   Vec3 stepStartAngular{0};
+  // The inertia of its shapes per kilogram, kept from the last time it had any: a body whose
+  // colliders are all switched off still turns like the thing it was.
+  btVector3 unitInertia{0, 0, 0};
 };
 
 // One per scene object that carries physics components: what the step polls for moves made by
@@ -152,6 +157,7 @@ struct PhysicsImpl {
   void RemoveObject(btCollisionObject& o);
   void WakeAround(const btVector3& lo, const btVector3& hi);
   void WakeAround(btCollisionObject& o);
+  void Rouse(BodyState& b);
   void ApplyDamping(BodyState& b);
   uint32_t MaskFor(uint32_t layerBits) const;
   int LayerOf(ColliderState& s);

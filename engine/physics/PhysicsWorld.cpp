@@ -25,6 +25,9 @@ namespace {
 // no velocity from the jump (which would fling whatever it lands on).
 constexpr float kTeleportDistance = 5.0f;
 constexpr float kTeleportAngleCos = 0.866f;  // 60 degrees between the two rotations (cos of half)
+// A pair begins touching at this distance or closer: the solver stops a body exactly at the surface
+// of what it runs into, often a hair short of it (+1e-17), and that body is held by what it touches.
+constexpr float kTouchDistance = 1e-4f;
 // A pair that touched keeps touching while its nearest points stay this close; resting contacts
 // jitter around zero and would otherwise begin and end every few steps.
 constexpr float kStayDistance = 0.01f;
@@ -45,14 +48,16 @@ bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
 }
 
 // Which pairs of objects are worth a narrow-phase test. Static and kinematic objects never pair
-// with each other unless one is a trigger: ground parts lie side by side in their thousands.
+// with each other unless one is a trigger or a kinematic body asked for those contacts: ground
+// parts lie side by side in their thousands.
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     auto* a = static_cast<const Proxy*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
     auto* b = static_cast<const Proxy*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
     if (!a || !b) return true;
     if (!a->hasBody && !b->hasBody) return false;
-    if (!a->dynamic && !b->dynamic && !a->trigger && !b->trigger) return false;
+    if (!a->dynamic && !b->dynamic && !a->trigger && !b->trigger && !a->kinematicContacts && !b->kinematicContacts)
+      return false;
     if (a->bodyKey && a->bodyKey == b->bodyKey) return false;
     return (a->collideMask & b->layerBits) != 0;
   }
@@ -163,8 +168,19 @@ void PhysicsImpl::RemoveObject(btCollisionObject& o) {
 void PhysicsImpl::Readd(btCollisionObject& o) {
   RemoveObject(o);
   AddObject(o);
-  if (btRigidBody::upcast(&o)) o.activate(true);
+  if (auto* p = static_cast<Proxy*>(o.getUserPointer()); p && p->kind == Proxy::Kind::Body)
+    Rouse(*static_cast<BodyState*>(p));
   WakeAround(o);
+}
+
+// Changes to a body wake it, except a kinematic one that is held asleep (startAsleep, until it is
+// moved or woken): a mine's thousands of still ground parts would otherwise be awake for two
+// seconds every time the interior is shown.
+void PhysicsImpl::Rouse(BodyState& b) {
+  if (b.holdAsleep && b.rb->_isKinematic)
+    b.body->setActivationState(ISLAND_SLEEPING);
+  else
+    b.body->activate(true);
 }
 
 void PhysicsImpl::WakeAround(const btVector3& lo, const btVector3& hi) {
@@ -342,11 +358,13 @@ void PhysicsImpl::AddBody(Rigidbody& rb) {
   b->watch = WatchObject(rb.gameObject());
   watches[b->watch].body = b.get();
 
+  b->holdAsleep = rb._startAsleep;
   BodyState& ref = *b;
   rb._state = b.get();
   bodies.push_back(std::move(b));
   bodyListsDirty = true;
   ApplySettings(ref);
+  if (ref.holdAsleep) ref.body->setActivationState(ISLAND_SLEEPING);
   UpdateBodyProxy(ref);
   AddObject(*ref.body);
 
@@ -436,7 +454,7 @@ void PhysicsImpl::ApplySettings(BodyState& b) {
                                   rb._freezeRotation[2] ? 0.0f : 1.0f));
   ApplyDamping(b);
   UpdateMass(b);
-  body.activate(true);
+  Rouse(b);
 }
 
 void PhysicsImpl::BodyKindChanged(BodyState& b) {
@@ -470,15 +488,18 @@ void PhysicsImpl::ApplyDamping(BodyState& b) {
 
 void PhysicsImpl::UpdateMass(BodyState& b) {
   btRigidBody& body = *b.body;
+  if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(1.0f, b.unitInertia);
   if (b.rb->_isKinematic) {
     body.setMassProps(0, btVector3(0, 0, 0));
     // A zero mass marks a Bullet body static; ours stays kinematic.
     body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                            btCollisionObject::CF_KINEMATIC_OBJECT);
   } else {
-    btVector3 inertia(0, 0, 0);
-    if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.rb->_mass, inertia);
-    body.setMassProps(b.rb->_mass, inertia);
+    // Without shapes Bullet would take a zero inertia as "cannot turn": a broken ground part with
+    // its collider off must still tumble. One that never had a shape turns like a 1 m ball.
+    btVector3 unit = b.unitInertia;
+    if (unit.fuzzyZero()) unit.setValue(0.1f, 0.1f, 0.1f);
+    body.setMassProps(b.rb->_mass, unit * b.rb->_mass);
   }
   body.updateInertiaTensor();
   b.massDirty = false;
@@ -488,6 +509,7 @@ void PhysicsImpl::UpdateBodyProxy(BodyState& b) {
   b.hasBody = true;
   b.dynamic = !b.rb->_isKinematic;
   b.trigger = false;
+  b.kinematicContacts = b.rb->_isKinematic && b.rb->_kinematicContacts;
   uint32_t bits = 0;
   for (ColliderState* s : b.solids) bits |= 1u << s->layer;
   b.layerBits = bits;
@@ -573,7 +595,7 @@ void PhysicsImpl::Place(ColliderState& s) {
       Readd(*b->body);
     else
       world->updateSingleAabb(b->body.get());
-    b->body->activate(true);
+    Rouse(*b);
   } else {
     s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.shape.get());
@@ -610,7 +632,7 @@ void PhysicsImpl::Unplace(ColliderState& s) {
     MarkMassDirty(*b);
     UpdateBodyProxy(*b);
     world->updateSingleAabb(b->body.get());
-    b->body->activate(true);
+    Rouse(*b);
   } else if (s.object) {
     if (!s.body) WakeAround(*s.object);
     RemoveObject(*s.object);
@@ -695,6 +717,7 @@ void PhysicsImpl::SyncBody(BodyState& b, Watch& w) {
   }
   body.setWorldTransform(pose);
   if (teleport) body.setInterpolationWorldTransform(pose);
+  b.holdAsleep = false;
   body.activate(true);
   world->updateSingleAabb(&body);
 }
@@ -734,7 +757,7 @@ void PhysicsImpl::SyncCollider(ColliderState& s) {
       }
       MarkMassDirty(*b);
       world->updateSingleAabb(b->body.get());
-      b->body->activate(true);
+      Rouse(*b);
     }
     return;
   }
@@ -777,6 +800,7 @@ void PhysicsImpl::Step(float dt) {
     // A kinematic body keeps its old interpolation pose so it gets the velocity of the move; a
     // dynamic one is placed.
     if (!b->rb->_isKinematic) body.setInterpolationWorldTransform(pose);
+    b->holdAsleep = false;
     body.activate(true);
     world->updateSingleAabb(&body);
   }
@@ -881,7 +905,7 @@ void PhysicsImpl::GatherContacts() {
       ColliderState* c1 = Resolve(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       uint64_t key = PairKey(c0->id, c1->id);
-      if (distance > 0 && !pairs.count(key)) continue;
+      if (distance > kTouchDistance && !pairs.count(key)) continue;
       StepContact& sc = stepContacts[key];
       if (!sc.a) {
         sc.a = c0->id < c1->id ? c0 : c1;

@@ -32,6 +32,8 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       _angularDrag(o._angularDrag),
       _useGravity(o._useGravity),
       _isKinematic(o._isKinematic),
+      _kinematicContacts(o._kinematicContacts),
+      _startAsleep(o._startAsleep),
       _freezePosition{o._freezePosition[0], o._freezePosition[1], o._freezePosition[2]},
       _freezeRotation{o._freezeRotation[0], o._freezeRotation[1], o._freezeRotation[2]},
       _velocity(o._velocity),
@@ -50,6 +52,8 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
   v.Optional("angularDrag", _angularDrag);
   v.Optional("useGravity", _useGravity);
   v.Optional("isKinematic", _isKinematic);
+  v.Optional("kinematicContacts", _kinematicContacts);
+  v.Optional("startAsleep", _startAsleep);
   v.Optional("freezePositionX", _freezePosition[0]);
   v.Optional("freezePositionY", _freezePosition[1]);
   v.Optional("freezePositionZ", _freezePosition[2]);
@@ -250,7 +254,9 @@ void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 worldPoint, ForceMode mode) {
 // --- sleep ---------------------------------------------------------------------------------------
 
 void Rigidbody::WakeUp() {
-  if (_state) _state->body->activate(true);
+  if (!_state) return;
+  _state->holdAsleep = false;
+  _state->body->activate(true);
 }
 
 void Rigidbody::Sleep() {
@@ -305,6 +311,13 @@ void Rigidbody::SetKinematic(bool on) {
   if (_isKinematic == on) return;
   _isKinematic = on;
   if (_state) _state->world->BodyKindChanged(*_state);
+}
+
+void Rigidbody::SetKinematicContacts(bool on) {
+  if (_kinematicContacts == on) return;
+  _kinematicContacts = on;
+  // Re-filtered like a change of kind: pairs it may now make are found, those it may not end.
+  if (_state && _isKinematic) _state->world->BodyKindChanged(*_state);
 }
 
 void Rigidbody::SetFreezePosition(bool x, bool y, bool z) {

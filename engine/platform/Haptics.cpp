@@ -5,15 +5,25 @@
 namespace wc::Haptics {
 
 namespace {
-std::vector<Record>& Log() {
-  static std::vector<Record> log;
+struct Log {
+  std::deque<Record> recent;
+  int64_t count = 0;
+};
+Log& TheLog() {
+  static Log log;
   return log;
 }
 }  // namespace
 
-void Play(Pattern p) { Log().push_back({p, Time::FrameCount(), Time::TimeSinceStart()}); }
-const std::vector<Record>& Played() { return Log(); }
-void ClearRecord() { Log().clear(); }
+void Play(Pattern p) {
+  Log& log = TheLog();
+  if (log.recent.size() == kRecentPlays) log.recent.pop_front();
+  log.recent.push_back({p, Time::FrameCount(), Time::TimeSinceStart()});
+  ++log.count;
+}
+const std::deque<Record>& Played() { return TheLog().recent; }
+int64_t PlayedCount() { return TheLog().count; }
+void ClearRecord() { TheLog() = Log{}; }
 
 const char* Name(Pattern p) {
   switch (p) {

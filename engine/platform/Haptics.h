@@ -1,9 +1,12 @@
 // Haptic feedback with the five patterns. A desktop has no device: every call is recorded (the
-// app's --dump-state lists them under "haptics") and, where a device exists, played.
+// app's --dump-state lists them under "haptics") and, where a device exists, played. The record
+// keeps the most recent kRecentPlays plays and a count of all of them, so a long run (a mine visit
+// plays one per broken part) holds a bounded amount.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 namespace wc::Haptics {
 
@@ -16,7 +19,11 @@ struct Record {
   int64_t frame;
   double time;
 };
-const std::vector<Record>& Played();
+inline constexpr std::size_t kRecentPlays = 64;
+// The latest plays, oldest first, at most kRecentPlays.
+const std::deque<Record>& Played();
+// Every play since the last ClearRecord, including those that fell out of Played().
+int64_t PlayedCount();
 void ClearRecord();
 const char* Name(Pattern p);
 

@@ -31,6 +31,7 @@ void Camera::VisitFields(FieldVisitor& v) {
   v.Optional("viewport", _viewport);
   v.Optional("cullingMask", _cullingMask);
   v.Optional("isMain", _isMain);
+  v.Optional("renderPeriod", _renderPeriod);
 }
 
 void Camera::Awake() {
@@ -38,6 +39,7 @@ void Camera::Awake() {
   SetFieldOfView(_fieldOfView);
   SetClipPlanes(_near, _far);
   SetViewport(_viewport);
+  SetRenderPeriod(_renderPeriod);
 }
 void Camera::OnEnable() { Cameras().Add(this, _slot); }
 void Camera::OnDisable() { Cameras().Remove(this, _slot); }
@@ -76,6 +78,14 @@ void Camera::SetViewport(Vec4 r) {
     r = {0, 0, 1, 1};
   }
   _viewport = r;
+}
+
+void Camera::SetRenderPeriod(int frames) {
+  if (frames < 1) {
+    ReportError("render.bad_camera", "{}: Camera renderPeriod {} must be 1 or more frames; using 1", gameObject().Path(), frames);
+    frames = 1;
+  }
+  _renderPeriod = frames;
 }
 
 Vec4 Camera::pixelRect() const {

@@ -10,7 +10,10 @@
 //   viewport     [x, y, w, h] of the screen in 0..1, x and y from the top left ([0, 0, 1, 1])
 //   cullingMask  layer bits it draws (-1, every layer)
 //   isMain       the camera Camera::main() prefers
-// A disabled camera does not draw: game code that renders a camera every Nth frame toggles it.
+//   renderPeriod draws every Nth frame (1); on the frames between, the renderer shows the image
+//                it drew last in the camera's viewport, so a camera that renders seldom (a desk
+//                monitor's view) stays on screen without flicker. It draws on its first enabled frame.
+// A disabled camera does not draw, and leaves no image behind.
 //
 // Screen points are pixels with the origin at the top left of the screen (y grows down), as the UI
 // uses them; viewport points are 0..1 across the camera's viewport, also from its top left. The z of
@@ -63,6 +66,9 @@ class Camera : public Component {
   bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && (uint32_t(_cullingMask) >> layer) & 1u; }
   bool isMain() const { return _isMain; }
   void SetIsMain(bool on) { _isMain = on; }
+  int renderPeriod() const { return _renderPeriod; }
+  // 1 or more; anything else is reported and taken as 1.
+  void SetRenderPeriod(int frames);
 
   // The viewport in screen pixels: x, y (top left), width, height.
   Vec4 pixelRect() const;
@@ -94,6 +100,7 @@ class Camera : public Component {
   Vec4 _viewport{0, 0, 1, 1};
   int32_t _cullingMask = -1;
   bool _isMain = false;
+  int32_t _renderPeriod = 1;
   EnabledSlot _slot;
 };
 

@@ -96,6 +96,7 @@ in vec3 vDirect;
 in vec3 vShadow;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
+uniform vec2 uShadowTexel;  // one texel of the map in its coordinates
 #endif
 #ifdef FOG
 in vec3 vWorld;
@@ -129,10 +130,20 @@ void main() {
 #else
   vec3 direct = vDirect;
 #ifdef SHADOWS
-  // Outside the map counts as lit; linear filtering of the comparison softens edges over a texel.
+  // Four filtered lookups half a texel either side: each compares a 2x2 block and blends, so
+  // together they weigh a 3x3 block as a tent - a soft, even edge instead of a texel staircase,
+  // for four lookups. Outside the map counts as lit, and the shadow fades out over its last
+  // texels there, so the map's border never shows as a straight cut.
   vec3 s = vShadow;
-  if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0)
-    direct *= mix(1.0 - uShadowStrength, 1.0, texture(uShadowMap, s));
+  if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
+    vec2 h = 0.5 * uShadowTexel;
+    float lit = texture(uShadowMap, vec3(s.xy + vec2(-h.x, -h.y), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, -h.y), s.z)) +
+                texture(uShadowMap, vec3(s.xy + vec2(-h.x, h.y), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, h.y), s.z));
+    lit *= 0.25;
+    vec2 rim = min(s.xy, 1.0 - s.xy) / (uShadowTexel * 16.0);
+    lit = mix(1.0, lit, clamp(min(rim.x, rim.y), 0.0, 1.0));
+    direct *= mix(1.0 - uShadowStrength, 1.0, lit);
+  }
 #endif
   vec3 color = base.rgb * (vAmbient + direct);
 #endif
@@ -178,10 +189,12 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
+uniform vec4 uDepth;  // a, b, c of the depth plane (depth = a x + b y + c), and 1 when it applies
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+  float z = uDepth.w > 0.5 ? dot(vec3(aPosition, 1.0), uDepth.xyz) : 0.0;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, z, 1.0);
   vUv = aUv;
   vColor = aColor;
 }

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/render/ShadowFit.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -27,6 +28,7 @@ namespace wc {
 
 namespace {
 
+// Fitted to the view (ShadowFit.h), 1024 texels give about 4 cm a texel on the game's ground.
 constexpr int kShadowMapSize = 1024;
 constexpr int64_t kForgetAfterFrames = 600;
 
@@ -102,7 +104,8 @@ struct MeshProgram {
   GLuint id = 0;
   int64_t pass = -1;  // the pass whose scene uniforms it holds
   GLint viewProj = -1, shadowMatrix = -1, heightRange = -1, normalOffset = -1, texture = -1, shadowMap = -1,
-        lightDir = -1, lightColor = -1, ambient = -1, shadowStrength = -1, eye = -1, fog = -1, fogColor = -1;
+        lightDir = -1, lightColor = -1, ambient = -1, shadowStrength = -1, eye = -1, fog = -1, fogColor = -1,
+        shadowTexel = -1;
   void Locate() {
     viewProj = glGetUniformLocation(id, "uViewProj");
     shadowMatrix = glGetUniformLocation(id, "uShadowMatrix");
@@ -117,6 +120,7 @@ struct MeshProgram {
     eye = glGetUniformLocation(id, "uEye");
     fog = glGetUniformLocation(id, "uFog");
     fogColor = glGetUniformLocation(id, "uFogColor");
+    shadowTexel = glGetUniformLocation(id, "uShadowTexel");
   }
 };
 
@@ -158,7 +162,7 @@ struct RenderModule::Impl {
   int64_t pass = 0;
   GLuint particleProgram = 0, uiProgram = 0;
   GLint pViewProj = -1, pRight = -1, pUp = -1, pEye = -1, pFog = -1, pFogColor = -1;
-  GLint uiScreen = -1, uiTexture = -1;
+  GLint uiScreen = -1, uiTexture = -1, uiDepth = -1;
 
   GLuint instanceVbo = 0;
   size_t instanceCapacity = 0;
@@ -182,6 +186,7 @@ struct RenderModule::Impl {
   Vec3 lightColor{1};
   float shadowStrength = 0;
   Mat4 shadowMatrix{1};
+  Vec2 shadowTexel{0.05f};  // metres per texel of the map
   bool shadowsOn = false;
   // What the shadow map holds: when a frame would draw exactly this again, the map is kept.
   Mat4 shadowDrawnWith{0};
@@ -191,6 +196,15 @@ struct RenderModule::Impl {
 
   std::vector<uint8_t> lastFrame;
   int lastWidth = 0, lastHeight = 0;
+
+  // The last image of each camera that draws only every Nth frame, shown on the frames between.
+  struct KeptImage {
+    std::weak_ptr<AliveToken> owner;  // a camera made later at the same address is another camera
+    GLuint fbo = 0, texture = 0;
+    int width = 0, height = 0;
+    int64_t drawnFrame = -1, seenFrame = -1;
+  };
+  std::unordered_map<const Camera*, KeptImage> keptImages;
 
   Impl(Window& w, Options o) : window(w), options(o) {}
 
@@ -205,6 +219,10 @@ struct RenderModule::Impl {
   void DrawBatches(const Mat4& viewProj, Vec3 eye, const SceneLook& look, bool transparent, bool shadowPass);
   void RenderShadowMap(const Camera& cam, const SceneLook& look);
   void DrawCamera(const Camera& cam, const SceneLook& look, int screenW, int screenH);
+  void DrawSeldomCamera(const Camera& cam, const SceneLook& look, int screenW, int screenH);
+  void DrawKeptImage(const KeptImage& k, int x0, int y0, int x1, int y1, int screenW, int screenH);
+  void ReleaseKeptImage(KeptImage& k);
+  void ForgetUnseenImages();
   void DrawParticles(const Camera& cam, const SceneLook& look);
   void DrawUi(int screenW, int screenH);
   void Forget();
@@ -234,6 +252,7 @@ bool RenderModule::Impl::Init() {
   pFogColor = glGetUniformLocation(particleProgram, "uFogColor");
   uiScreen = glGetUniformLocation(uiProgram, "uScreen");
   uiTexture = glGetUniformLocation(uiProgram, "uTexture");
+  uiDepth = glGetUniformLocation(uiProgram, "uDepth");
   glUseProgram(uiProgram);
   glUniform1i(uiTexture, 0);
   glUseProgram(0);
@@ -339,6 +358,8 @@ void RenderModule::Impl::Release() {
   GLuint texs[] = {whiteTexture, shadowTexture};
   glDeleteTextures(2, texs);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+  for (auto& [cam, k] : keptImages) ReleaseKeptImage(k);
+  keptImages.clear();
 }
 
 MeshProgram* RenderModule::Impl::Variant(uint32_t bits) {
@@ -473,7 +494,9 @@ void RenderModule::Impl::SetSceneUniforms(MeshProgram& p, const Mat4& viewProj, 
   p.pass = pass;
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-  glUniform1f(p.normalOffset, 0.04f);
+  // Pushed out along the normal by a texel and a half, so a face never shadows itself (acne).
+  glUniform1f(p.normalOffset, 1.5f * std::max(shadowTexel.x, shadowTexel.y));
+  glUniform2f(p.shadowTexel, 1.0f / float(kShadowMapSize), 1.0f / float(kShadowMapSize));
   glUniform3fv(p.lightDir, 1, glm::value_ptr(lightDir));
   glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
   Vec3 ambient = ToVec3(look.ambientColor);
@@ -526,35 +549,17 @@ void RenderModule::Impl::DrawBatches(const Mat4& viewProj, Vec3 eye, const Scene
 }
 
 void RenderModule::Impl::RenderShadowMap(const Camera& cam, const SceneLook& look) {
-  // A sphere around the part of the main camera's view that gets shadows; its size depends only
-  // on the lens, so the map does not swim as the camera turns.
-  float far = std::min(cam.farClipPlane(), look.shadowDistance);
-  Vec3 corners[8];
-  int n = 0;
-  for (float z : {cam.nearClipPlane(), far})
-    for (float x : {0.0f, 1.0f})
-      for (float y : {0.0f, 1.0f}) corners[n++] = cam.ViewportToWorldPoint({x, y, z});
-  Vec3 centre{0};
-  for (auto& c : corners) centre += c / 8.0f;
-  float radius = 0;
-  for (auto& c : corners) radius = std::max(radius, glm::length(c - centre));
-  radius = std::ceil(radius);
-  const float backOff = 60.0f;  // casters this far above the view still cast into it
-  Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-  // Left-handed like the cameras, so triangles keep their winding and culling means the same.
-  Mat4 view = glm::lookAtLH(centre - lightDir * (radius + backOff), centre, up);
-  Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, 2 * radius + backOff);
-  // Snap to whole texels so edges stay put while the camera moves.
-  Vec4 origin = proj * view * Vec4(0, 0, 0, 1);
-  Vec2 texel = Vec2(origin) * (kShadowMapSize * 0.5f);
-  Vec2 snap = (glm::round(texel) - texel) / (kShadowMapSize * 0.5f);
-  proj[3][0] += snap.x;
-  proj[3][1] += snap.y;
-  Mat4 lightViewProj = proj * view;
+  ShadowFitOptions fit;
+  fit.shadowDistance = look.shadowDistance;
+  fit.mapSize = kShadowMapSize;
+  ShadowFrame sun = FitShadowFrame(cam, lightDir, fit);
+  const Mat4& lightViewProj = sun.lightViewProj;
+  shadowTexel = sun.texelSize;
   Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
   shadowMatrix = bias * lightViewProj;
+  stats.shadowTexelSize = std::max(sun.texelSize.x, sun.texelSize.y);
 
-  queue.Build({lightViewProj, centre - lightDir * (radius + backOff), ~0u, true}, MeshRenderer::EnabledRenderers());
+  queue.Build({lightViewProj, sun.eye, ~0u, true}, MeshRenderer::EnabledRenderers());
   // A still scene seen from a still camera draws the same map again: keep it instead.
   bool same = shadowMapValid && lightViewProj == shadowDrawnWith && queue.instances.size() == shadowDrawnInstances.size() &&
               queue.batches.size() == shadowDrawnBatches.size() &&
@@ -586,7 +591,7 @@ void RenderModule::Impl::RenderShadowMap(const Camera& cam, const SceneLook& loo
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   UploadInstances(queue.instances);
-  DrawBatches(lightViewProj, centre, look, false, true);
+  DrawBatches(lightViewProj, sun.eye, look, false, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -636,6 +641,104 @@ void RenderModule::Impl::DrawCamera(const Camera& cam, const SceneLook& look, in
   DrawBatches(viewProj, eye, look, true, false);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void RenderModule::Impl::DrawSeldomCamera(const Camera& cam, const SceneLook& look, int W, int H) {
+  KeptImage& k = keptImages[&cam];
+  if (k.owner.lock() != cam.Token()) {
+    ReleaseKeptImage(k);
+    k = KeptImage{};
+    k.owner = cam.Token();
+  }
+  // Drawn on its first frame seen (or after a frame unseen, when the image was dropped), then
+  // every renderPeriod frames.
+  bool continuous = k.seenFrame == frame - 1;
+  k.seenFrame = frame;
+  Vec4 r = cam.pixelRect();
+  int x0 = std::clamp(int(std::lround(r.x)), 0, W), x1 = std::clamp(int(std::lround(r.x + r.z)), 0, W);
+  int y0 = std::clamp(int(std::lround(r.y)), 0, H), y1 = std::clamp(int(std::lround(r.y + r.w)), 0, H);
+  int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0) return;
+  bool due = !continuous || k.drawnFrame < 0 || frame - k.drawnFrame >= cam.renderPeriod() || k.width != w || k.height != h;
+  if (!due) {
+    DrawKeptImage(k, x0, y0, x1, y1, W, H);
+    ++stats.camerasKept;
+    return;
+  }
+  DrawCamera(cam, look, W, H);
+  if (k.width != w || k.height != h || !k.fbo) {
+    if (!k.texture) glGenTextures(1, &k.texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, k.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!k.fbo) glGenFramebuffers(1, &k.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.texture, 0);
+    k.width = w;
+    k.height = h;
+  }
+  // Copy what the camera just drew (its viewport of the window) into its image.
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.fbo);
+  glBlitFramebuffer(x0, H - y1, x1, H - y0, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  k.drawnFrame = frame;
+}
+
+void RenderModule::Impl::DrawKeptImage(const KeptImage& k, int x0, int y0, int x1, int y1, int W, int H) {
+  // A textured quad through the UI program, in window pixels: the image's rows run bottom up.
+  const Vertex2D quad[4] = {{float(x0), float(y0), 0, 1, 255, 255, 255, 255},
+                            {float(x1), float(y0), 1, 1, 255, 255, 255, 255},
+                            {float(x1), float(y1), 1, 0, 255, 255, 255, 255},
+                            {float(x0), float(y1), 0, 0, 255, 255, 255, 255}};
+  const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+  glViewport(0, 0, W, H);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(uiProgram);
+  glUniform2f(uiScreen, float(W), float(H));
+  glUniform4f(uiDepth, 0, 0, 0, 0);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(idx), idx, GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, k.texture);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  ++stats.drawCalls;
+  // Cameras drawn after it test against a depth buffer that holds nothing of this image.
+  glDepthMask(GL_TRUE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, H - y1, x1 - x0, y1 - y0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void RenderModule::Impl::ReleaseKeptImage(KeptImage& k) {
+  if (k.fbo) glDeleteFramebuffers(1, &k.fbo);
+  if (k.texture) glDeleteTextures(1, &k.texture);
+  k.fbo = k.texture = 0;
+}
+
+void RenderModule::Impl::ForgetUnseenImages() {
+  // A camera not drawn this frame (disabled, destroyed) leaves no image behind.
+  for (auto it = keptImages.begin(); it != keptImages.end();) {
+    if (it->second.seenFrame != frame) {
+      ReleaseKeptImage(it->second);
+      it = keptImages.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void RenderModule::Impl::DrawParticles(const Camera& cam, const SceneLook& look) {
@@ -697,8 +800,19 @@ void RenderModule::Impl::DrawUi(int W, int H) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * 4), list.indices.data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  bool depthOn = false;
   for (const DrawCommand2D& c : list.commands) {
     if (!c.indexCount || size_t(c.firstIndex) + c.indexCount > list.indices.size()) continue;
+    // Labels in the scene test against the depth the cameras left; the list's pixels may be
+    // fewer than the drawable's, so the plane is in list pixels like the vertices.
+    if (c.depthTested != depthOn) {
+      depthOn = c.depthTested;
+      if (depthOn) glEnable(GL_DEPTH_TEST);
+      else glDisable(GL_DEPTH_TEST);
+    }
+    glUniform4f(uiDepth, c.depth.a, c.depth.b, c.depth.c, c.depthTested ? 1.0f : 0.0f);
     if (c.clipW >= 0 && c.clipH >= 0) {
       glEnable(GL_SCISSOR_TEST);
       int x = int(std::floor(float(c.clipX) * kx)), y = int(std::floor(float(c.clipY) * ky));
@@ -715,6 +829,8 @@ void RenderModule::Impl::DrawUi(int W, int H) {
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
 }
 
 void RenderModule::Impl::Forget() {
@@ -795,7 +911,11 @@ void RenderModule::RenderFrame() {
   m.shadowsOn = look.shadows && m.shadowFbo && main && m.shadowStrength > 0;
   if (m.shadowsOn) m.RenderShadowMap(*main, look);
 
-  for (Camera* cam : cameras) m.DrawCamera(*cam, look, W, H);
+  for (Camera* cam : cameras) {
+    if (cam->renderPeriod() > 1) m.DrawSeldomCamera(*cam, look, W, H);
+    else m.DrawCamera(*cam, look, W, H);
+  }
+  if (!m.keptImages.empty()) m.ForgetUnseenImages();
   m.DrawUi(W, H);
 
   if (m.frame % 120 == 0) m.Forget();

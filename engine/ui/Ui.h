@@ -8,7 +8,8 @@
 // to an edge stays on that edge and a stretched one grows. A world canvas sits at its transform in
 // the 3D scene, `unitsPerPixel` metres per reference pixel, and is drawn as a flat label at the
 // projection of its position (facing the camera unless faceCamera is false), so it shrinks with
-// distance; it needs a camera (UiModule::SetCamera) and is hidden behind it.
+// distance; it needs a camera (UiModule::SetCamera) and is hidden behind it. With depthTest it is
+// drawn into the scene's depth, so the 3D parts in front of it cover it (a decal on the ground).
 //
 // Elements. A scene object below a Canvas is an element. Its RectTransform places it in its
 // parent's rectangle (anchors, pivot, anchoredPosition, sizeDelta); an object without one fills
@@ -89,6 +90,7 @@ class Canvas final : public UiBehaviour {
     v.Optional("renderMode", _renderMode);
     v.Optional("faceCamera", _faceCamera);
     v.Optional("unitsPerPixel", _unitsPerPixel);
+    v.Optional("depthTest", _depthTest);
   }
   void OnEnable() override;
   void OnDisable() override;
@@ -102,6 +104,10 @@ class Canvas final : public UiBehaviour {
   void SetFaceCamera(bool on) { _faceCamera = on; }
   float unitsPerPixel() const { return _unitsPerPixel; }
   void SetUnitsPerPixel(float u) { _unitsPerPixel = u; }
+  // A world canvas drawn into the scene: whatever stands in front of it (the car on a pad's
+  // icon) hides it. Off, a world label is drawn over the scene.
+  bool depthTest() const { return _depthTest; }
+  void SetDepthTest(bool on) { _depthTest = on; }
 
   // Window pixels per reference pixel of a screen canvas in a window of w x h.
   static float ScreenScale(int width, int height);
@@ -113,6 +119,7 @@ class Canvas final : public UiBehaviour {
   CanvasRenderMode _renderMode = CanvasRenderMode::screen;
   bool _faceCamera = true;
   float _unitsPerPixel = 0.01f;
+  bool _depthTest = false;
 };
 
 // --- RectTransform -----------------------------------------------------------------------------

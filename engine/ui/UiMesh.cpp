@@ -8,9 +8,15 @@ namespace wc {
 
 UiMeshBuilder::UiMeshBuilder(DrawList2D& list) : _list(list), _firstIndex(uint32_t(list.indices.size())) {}
 
-void UiMeshBuilder::Begin(const Affine2& toScreen, const UiColorMod& mod) {
+void UiMeshBuilder::Begin(const Affine2& toScreen, const UiColorMod& mod, const DepthPlane2D* depth) {
   _m = toScreen;
   _mod = mod;
+  bool tested = depth != nullptr;
+  if (tested != _depthTested || (tested && !(*depth == _depth))) {
+    Finish();
+    _depthTested = tested;
+    _depth = tested ? *depth : DepthPlane2D{};
+  }
 }
 
 uint32_t UiMeshBuilder::PackColor(Color c, uint8_t out[4]) const {
@@ -57,7 +63,12 @@ void UiMeshBuilder::Fan(const Vec2* points, const Vec2* uvs, int count, Color c)
 
 void UiMeshBuilder::Finish() {
   auto end = uint32_t(_list.indices.size());
-  if (end > _firstIndex) _list.commands.push_back({&ui::Atlas::Get().image(), _firstIndex, end - _firstIndex});
+  if (end > _firstIndex) {
+    DrawCommand2D c{&ui::Atlas::Get().image(), _firstIndex, end - _firstIndex};
+    c.depthTested = _depthTested;
+    c.depth = _depth;
+    _list.commands.push_back(c);
+  }
   _firstIndex = end;
 }
 

@@ -17,8 +17,9 @@ struct UiColorMod {
 class UiMeshBuilder {
  public:
   explicit UiMeshBuilder(DrawList2D& list);
-  // Sets the map and colour rule for the next graphic.
-  void Begin(const Affine2& toScreen, const UiColorMod& mod);
+  // Sets the map and colour rule for the next graphic, and where it sits in the scene's depth
+  // (null: on top of everything). A change of depth starts a new draw command.
+  void Begin(const Affine2& toScreen, const UiColorMod& mod, const DepthPlane2D* depth = nullptr);
   // An axis-aligned quad in element space; uvTopLeft/uvBottomRight are atlas coordinates.
   void Quad(Vec2 min, Vec2 max, Vec2 uvTopLeft, Vec2 uvBottomRight, Color c);
   // A convex polygon as a fan around its first point.
@@ -32,6 +33,8 @@ class UiMeshBuilder {
   Affine2 _m{1};
   UiColorMod _mod;
   uint32_t _firstIndex = 0;
+  bool _depthTested = false;
+  DepthPlane2D _depth;
 };
 
 }  // namespace wc

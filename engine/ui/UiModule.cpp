@@ -71,9 +71,27 @@ UiGeometry ChildGeometry(const UiGeometry& parent, const GameObject& child, cons
   return g;
 }
 
+// The depth plane through three projected points of a flat label (window pixels, distances);
+// nullopt when the camera gives no depths or the label is seen edge on.
+std::optional<DepthPlane2D> DepthPlaneThrough(const IUiCamera& camera, Vec3 p0, Vec3 p1, Vec3 p2) {
+  auto d0 = camera.DepthAt(p0.z), d1 = camera.DepthAt(p1.z), d2 = camera.DepthAt(p2.z);
+  if (!d0 || !d1 || !d2) return std::nullopt;
+  // Depth is affine in window pixels over a plane: solve a, b from the two edges, then c.
+  float ux = p1.x - p0.x, uy = p1.y - p0.y, vx = p2.x - p0.x, vy = p2.y - p0.y;
+  float det = ux * vy - uy * vx;
+  if (std::abs(det) < 1e-6f) return std::nullopt;
+  float du = *d1 - *d0, dv = *d2 - *d0;
+  DepthPlane2D plane;
+  plane.a = (du * vy - dv * uy) / det;
+  plane.b = (dv * ux - du * vx) / det;
+  plane.c = *d0 - plane.a * p0.x - plane.b * p0.y;
+  return plane;
+}
+
 // The root rectangle of a canvas; nullopt when it cannot be drawn now (a world canvas without a
 // camera, or behind it). `depth` receives a world canvas's distance.
-std::optional<UiGeometry> CanvasGeometry(const Canvas& canvas, const IUiCamera* camera, float* depth) {
+std::optional<UiGeometry> CanvasGeometry(const Canvas& canvas, const IUiCamera* camera, float* depth,
+                                         std::optional<DepthPlane2D>* plane = nullptr) {
   const GameObject& obj = canvas.gameObject();
   const RectTransform* rt = FindRect(obj);
   UiGeometry g;
@@ -113,6 +131,7 @@ std::optional<UiGeometry> CanvasGeometry(const Canvas& canvas, const IUiCamera* 
   g.toScreen[2] = glm::vec3(Vec2(p0), 1);
   g.canvasScale = std::sqrt(std::abs(glm::determinant(g.toScreen)));
   if (depth) *depth = p0.z;
+  if (plane && canvas.depthTest()) *plane = DepthPlaneThrough(*camera, p0, px, py);
   return g;
 }
 
@@ -168,6 +187,11 @@ class MainCameraView final : public IUiCamera {
   Vec3 WorldToScreenPoint(Vec3 world) const override { return camera->WorldToScreenPoint(world); }
   Vec3 Right() const override { return camera->transform().right(); }
   Vec3 Up() const override { return camera->transform().up(); }
+  std::optional<float> DepthAt(float distance) const override {
+    Vec4 clip = camera->projectionMatrix() * Vec4(0, 0, distance, 1);
+    if (!(std::abs(clip.w) > 1e-9f)) return std::nullopt;
+    return clip.z / clip.w;
+  }
 };
 }  // namespace
 
@@ -192,6 +216,7 @@ void UiModule::RecordClick(const GameObject& button) {
   constexpr size_t kKept = 32;
   if (_clicks.size() == kKept) _clicks.erase(_clicks.begin());
   _clicks.push_back(button.Path());
+  _buttonClicked.Invoke(button);
 }
 
 UiModule::~UiModule() {
@@ -204,6 +229,7 @@ UiModule* UiModule::Current() { return g_ui; }
 
 struct UiModule::WalkState {
   Color tint{1, 1, 1, 1};
+  int depth = -1;
   bool grey = false;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -213,6 +239,7 @@ void UiModule::UpdateLayout() {
   _elements.clear();
   _graphics.clear();
   _hits.clear();
+  _depths.clear();
   _layoutFresh = true;
 
   struct Root {
@@ -220,6 +247,7 @@ void UiModule::UpdateLayout() {
     UiGeometry geometry;
     float depth;
     size_t order;
+    std::optional<DepthPlane2D> plane;
   };
   std::vector<Root> roots;
   const IUiCamera* camera = Camera();
@@ -231,7 +259,8 @@ void UiModule::UpdateLayout() {
     for (const Transform* t = c->transform().parent(); t && !nested; t = t->parent()) nested = EnabledCanvasOn(t->gameObject());
     if (nested) continue;
     float depth = 0;
-    if (auto g = CanvasGeometry(*c, camera, &depth)) roots.push_back({c, *g, depth, i});
+    std::optional<DepthPlane2D> plane;
+    if (auto g = CanvasGeometry(*c, camera, &depth, &plane)) roots.push_back({c, *g, depth, i, plane});
   }
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
     bool aw = a.canvas->renderMode() == CanvasRenderMode::world, bw = b.canvas->renderMode() == CanvasRenderMode::world;
@@ -240,7 +269,14 @@ void UiModule::UpdateLayout() {
     if (a.canvas->sortOrder() != b.canvas->sortOrder()) return a.canvas->sortOrder() < b.canvas->sortOrder();
     return a.order < b.order;
   });
-  for (auto& r : roots) Walk(r.canvas->gameObject(), r.geometry, WalkState{}, &r.geometry);
+  for (auto& r : roots) {
+    WalkState state;
+    if (r.plane) {
+      state.depth = int(_depths.size());
+      _depths.push_back(*r.plane);
+    }
+    Walk(r.canvas->gameObject(), r.geometry, state, &r.geometry);
+  }
 }
 
 void UiModule::Walk(GameObject& obj, const UiGeometry& parent, const WalkState& inherited, const UiGeometry* rootGeometry) {
@@ -281,7 +317,7 @@ void UiModule::Walk(GameObject& obj, const UiGeometry& parent, const WalkState& 
   _elements.push_back({&obj, geometry});
   bool raycast = false;
   for (int i = 0; i < graphicCount; ++i) {
-    _graphics.push_back({graphics[i], index, state.tint, state.grey});
+    _graphics.push_back({graphics[i], index, state.tint, state.grey, state.depth});
     raycast = raycast || graphics[i]->raycastTarget();
   }
   if (raycast && state.blocksRaycasts && std::abs(glm::determinant(geometry.toScreen)) > 1e-12f)
@@ -304,7 +340,7 @@ void UiModule::BuildDrawList(DrawList2D& out) {
     for (auto& item : _graphics) {
       if (item.graphic->IsDestroyed()) continue;
       const UiGeometry& g = _elements[item.element].geometry;
-      mesh.Begin(g.toScreen, {item.tint, item.grey});
+      mesh.Begin(g.toScreen, {item.tint, item.grey}, item.depth >= 0 ? &_depths[size_t(item.depth)] : nullptr);
       item.graphic->Populate(mesh, g.LocalRect(), PixelScale(g.toScreen));
     }
     mesh.Finish();
@@ -323,6 +359,7 @@ void UiModule::EndFrame() {
 void UiModule::BeforeSceneUnload() {
   _elements.clear();
   _graphics.clear();
+  _depths.clear();
   _hits.clear();
   _layoutFresh = false;
 }

@@ -7,7 +7,9 @@
 //
 // Draw and press order: world canvases first (far to near, then by sortOrder), then screen
 // canvases by sortOrder (equal orders: the one enabled first is below); inside a canvas, in
-// hierarchy order, so later siblings are on top. Presses go to the topmost raycast target.
+// hierarchy order, so later siblings are on top. Presses go to the topmost raycast target. A world
+// canvas with depthTest carries its plane's depth into the draw list, so the renderer hides it
+// behind the 3D parts in front of it.
 //
 // Dependencies: the input module (engine/input/Input.h) for pointer events, the atlas
 // (UiAtlas.h), the draw list glue (engine/render/DrawList2D.h), a camera for world canvases.
@@ -19,6 +21,7 @@
 #include "engine/ui/Ui.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,9 @@ class IUiCamera {
   // The camera's right and up directions in the world (labels facing the camera use them).
   virtual Vec3 Right() const = 0;
   virtual Vec3 Up() const = 0;
+  // The GL depth (-1 near .. 1 far) of a point this far in front of the camera; nullopt when the
+  // camera cannot say (world canvases that test depth are then drawn on top).
+  virtual std::optional<float> DepthAt(float /*distance*/) const { return std::nullopt; }
 };
 
 class UiModule final : public EngineModule {
@@ -75,6 +81,9 @@ class UiModule final : public EngineModule {
   // The paths of the last clicked buttons, oldest first (the state dump's "ui" entry).
   void RecordClick(const GameObject& button);
   const std::vector<std::string>& RecentClicks() const { return _clicks; }
+  // Raised for every button click, after it is recorded and before the button's onClick: one
+  // listener can hear every button of a screen (a click sound), including buttons made later.
+  Event<const GameObject&>& ButtonClicked() { return _buttonClicked; }
 
  private:
   struct Element {
@@ -86,6 +95,7 @@ class UiModule final : public EngineModule {
     size_t element;
     Color tint;
     bool grey;
+    int depth;  // index into _depths, -1 for none
   };
   struct HitItem {
     GameObject* object;
@@ -110,9 +120,11 @@ class UiModule final : public EngineModule {
 
   std::vector<Element> _elements;
   std::vector<DrawItem> _graphics;
+  std::vector<DepthPlane2D> _depths;  // of the depth-tested world canvases this layout
   std::vector<HitItem> _hits;
   std::vector<Press> _presses;
   std::vector<std::string> _clicks;
+  Event<const GameObject&> _buttonClicked;
   std::function<const IUiCamera*()> _cameraSource;
   bool _layoutFresh = false;
   UiModule* _previous = nullptr;

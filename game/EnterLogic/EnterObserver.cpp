@@ -22,28 +22,63 @@ void EnterProcessUI::Activate(std::function<void()> callback) {
   _panelHolder->SetActive(true);
   wc::Transform& panel = _panelHolder->transform();
   panel.SetLocalScale(wc::Vec3(0));
-  _panelTween = wc::Tweens::Scale(panel, wc::Vec3(1), _showTime).SetEase(wc::Ease::Linear);
-  _panelTween.OnComplete([this, callback = std::move(callback)] {
-    _fillTween = wc::Tweens::Float(0, 1, _enterTime, [this](float f) { SetFill(f); }).SetEase(wc::Ease::Linear);
+  _run.panelTween = wc::Tweens::Scale(panel, wc::Vec3(1), _showTime).SetEase(wc::Ease::Linear);
+  _run.panelTween.OnComplete([this, callback = std::move(callback)] {
+    _run.fillTween = wc::Tweens::Float(0, 1, _enterTime, [this](float f) { SetFill(f); }).SetEase(wc::Ease::Linear);
     // The tween calls back into this component: it must end with it.
-    _fillTween.SetTarget(this, Token());
-    _fillTween.OnComplete([this, callback] {
+    _run.fillTween.SetTarget(this, Token());
+    _run.fillTween.OnComplete([this, callback] {
+      _run.filling = false;
       if (callback) callback();
       DeactivateView();
+      ShowDone();
     });
+    _run.filling = true;
+    FillStarted.Invoke();
   });
 }
 
 void EnterProcessUI::DeactivateView() {
   // Killed, not completed: an enter process that did not finish never calls back.
-  _panelTween.Kill();
-  _fillTween.Kill();
+  _run.panelTween.Kill();
+  _run.fillTween.Kill();
   if (_panelHolder) {
     _panelHolder->SetActive(false);
     _panelHolder->transform().SetLocalScale(wc::Vec3(0));
   }
   SetFill(0);
+  HideDone();
+  if (_run.filling) {
+    _run.filling = false;
+    FillStopped.Invoke();
+  }
 }
+
+void EnterProcessUI::ShowDone() {
+  if (!_doneView || !(_doneTime > 0)) return;
+  _doneView->SetActive(true);
+  wc::Transform& t = _doneView->transform();
+  t.SetLocalScale(wc::Vec3(0));
+  // In with an overshoot, a moment's stay, then gone.
+  auto s = wc::Tweens::Sequence();
+  s.Append(wc::Tweens::Scale(t, wc::Vec3(1), std::min(0.2f, _doneTime * 0.5f)).SetEase(wc::Ease::OutBack));
+  s.AppendInterval(std::max(0.0f, _doneTime - 0.2f));
+  s.AppendCallback([this] {
+    if (_doneView) _doneView->SetActive(false);
+  });
+  s.SetTarget(this, Token());
+  _run.doneTween = s;
+}
+
+void EnterProcessUI::HideDone() {
+  _run.doneTween.Kill();
+  if (_doneView) {
+    _doneView->SetActive(false);
+    _doneView->transform().SetLocalScale(wc::Vec3(0));
+  }
+}
+
+bool EnterProcessUI::IsShowingDone() const { return _doneView && _doneView->activeSelf(); }
 
 void EnterProcessUI::SetFill(float amount) {
   if (_fillImage) _fillImage->SetFillAmount(amount);
@@ -74,29 +109,56 @@ void EnterObserver::OnEnable() {
 void EnterObserver::OnDisable() {
   _enterSub.Reset();
   _exitSub.Reset();
+  // A zone switched off with the car inside would otherwise stay entered for good: the car's exit
+  // never reaches it. It forgets the visit (the car has to leave and come back), and a completed
+  // entry ends as a departure would.
+  bool wasEntered = _visit.isEntered;
+  _visit.isEntered = false;
+  _visit.heroInside = 0;
+  if (_enterProcessUI) _enterProcessUI->DeactivateView();
+  if (_viewTransform) {
+    wc::Tweens::Kill(*_viewTransform);
+    _viewTransform->SetLocalScale(wc::Vec3(1));
+  }
+  if (wasEntered) Exited.Invoke();
 }
 
 void EnterObserver::OnTriggerEntered(wc::Collider& other) {
   if (!other.GetComponent<Hero>()) return;
-  ++_heroInside;
+  ++_visit.heroInside;
   if (_viewTransform)
-    wc::Tweens::Scale(*_viewTransform, wc::Vec3(1.1f), _timeToToggleScale).SetEase(wc::Ease::Linear);
+    wc::Tweens::Scale(*_viewTransform, wc::Vec3(kInsideScale), _timeToToggleScale).SetEase(wc::Ease::Linear);
   if (_isLocked) return;
   if (_enterProcessUI)
     _enterProcessUI->Activate([this] {
+      // Entered before the event: a handler that hides the zone or takes the car away at once
+      // then ends the visit properly instead of leaving it entered.
+      _visit.isEntered = true;
+      Pop();
       Entered.Invoke();
-      _isEntered = true;
     });
+}
+
+void EnterObserver::Pop() {
+  if (!_viewTransform || !(_popTime > 0) || _popScale == 1) return;
+  wc::Transform& t = *_viewTransform;
+  wc::Tweens::Kill(t);
+  auto s = wc::Tweens::Sequence();
+  s.Append(wc::Tweens::Scale(t, wc::Vec3(_popScale), _popTime / 3).SetEase(wc::Ease::OutQuad));
+  s.Append(wc::Tweens::Scale(t, wc::Vec3(kInsideScale), _popTime * 2 / 3).SetEase(wc::Ease::OutBack));
+  s.SetTarget(wc::Tweens::KeyOf(t), t.gameObject().Token());  // killed whole with the marker's tweens
 }
 
 void EnterObserver::OnTriggerExited(wc::Collider& other) {
   if (!other.GetComponent<Hero>()) return;
-  _heroInside = std::max(0, _heroInside - 1);
-  if (_viewTransform)
+  _visit.heroInside = std::max(0, _visit.heroInside - 1);
+  if (_viewTransform) {
+    wc::Tweens::Kill(*_viewTransform);  // a pop still running would fight the shrink
     wc::Tweens::Scale(*_viewTransform, wc::Vec3(1.0f), _timeToToggleScale).SetEase(wc::Ease::Linear);
+  }
   if (_enterProcessUI) _enterProcessUI->DeactivateView();
-  if (_isEntered) {
-    _isEntered = false;
+  if (_visit.isEntered) {
+    _visit.isEntered = false;
     Exited.Invoke();
   }
 }
@@ -112,10 +174,10 @@ void EnterObserver::Unlock() {
 }
 
 EnterObserver::State EnterObserver::CurrentState() const {
-  if (_isEntered) return State::Entered;
-  if (_heroInside > 0 && _enterProcessUI && _enterProcessUI->IsRunning()) return State::Filling;
+  if (_visit.isEntered) return State::Entered;
+  if (_visit.heroInside > 0 && _enterProcessUI && _enterProcessUI->IsRunning()) return State::Filling;
   if (_isLocked) return State::Locked;
-  return _heroInside > 0 ? State::Inside : State::Outside;
+  return _visit.heroInside > 0 ? State::Inside : State::Outside;
 }
 
 const char* EnterObserver::StateName(State s) {

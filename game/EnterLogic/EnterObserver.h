@@ -1,6 +1,15 @@
 // Hold-to-enter zones. TriggerObserver relays what enters and leaves a trigger volume; EnterObserver
 // counts the hero as entered only after it stayed until the zone's progress filled, and can be
-// locked; EnterProcessUI and EnterObserverUI are the zone's indicators.
+// locked; EnterProcessUI and EnterObserverUI are the zone's indicators. Switching a zone off
+// forgets the visit (raising Exited if the entry had completed): the car has to come back.
+//
+// A completed entry is confirmed at once, before anything it leads to exists: the marker pops
+// (grows past its "inside" size and settles back) and the indicator shows its done sign for a
+// moment; sound players bound in the template (game/Sounds/SoundPlayer.h) hear the fill start and
+// stop and the entry.
+//
+// Copies (template instances) take the settings only: what a zone is doing now sits in members
+// whose copy is empty.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -29,25 +38,43 @@ class EnterProcessUI : public wc::Component {
   // Stops and hides everything at once.
   void DeactivateView();
   void Reset() { DeactivateView(); }
-  bool IsRunning() const { return _panelTween.IsActive() || _fillTween.IsActive(); }
+  bool IsRunning() const { return _run.panelTween.IsActive() || _run.fillTween.IsActive(); }
+  bool IsShowingDone() const;
   float FillAmount() const;
+
+  // The fill began running; a fill that began was cut short before it was full.
+  wc::Event<> FillStarted;
+  wc::Event<> FillStopped;
 
   void VisitFields(wc::FieldVisitor& v) override {
     v("_panelHolder", _panelHolder);
     v("_fillImage", _fillImage);
     v("_showTime", _showTime);
     v("_enterTime", _enterTime);
+    v.Optional("_doneView", _doneView);
+    v.Optional("_doneTime", _doneTime);
   }
   void Start() override { DeactivateView(); }
 
  private:
   void SetFill(float amount);
+  void ShowDone();
+  void HideDone();
   wc::Ref<wc::GameObject> _panelHolder;
   wc::Ref<wc::Image> _fillImage;  // its fill amount runs from 0 to 1
   float _showTime = 0;
   float _enterTime = 0;
-  wc::TweenHandle _panelTween;
-  wc::TweenHandle _fillTween;
+  // Shown popping in for _doneTime seconds once an entry completed (optional).
+  wc::Ref<wc::GameObject> _doneView;
+  float _doneTime = 0.6f;
+  struct Run {
+    wc::TweenHandle panelTween, fillTween, doneTween;
+    bool filling = false;
+    Run() = default;
+    Run(const Run&) {}
+    Run& operator=(const Run&) = delete;
+  };
+  Run _run;
 };
 
 // The lock and unlock signs.
@@ -72,6 +99,9 @@ class EnterObserver : public wc::Component {
   // progress runs: it was unlocked meanwhile, and only leaving and coming back starts one); Outside.
   enum class State { Outside, Filling, Entered, Locked, Inside };
 
+  // The marker's size while the hero is inside.
+  static constexpr float kInsideScale = 1.1f;
+
   void Lock();
   void Unlock();
   bool IsLocked() const { return _isLocked; }
@@ -88,6 +118,8 @@ class EnterObserver : public wc::Component {
     v("_viewTransform", _viewTransform);
     v("_timeToToggleScale", _timeToToggleScale);
     v.Optional("_isLocked", _isLocked);
+    v.Optional("_popScale", _popScale);
+    v.Optional("_popTime", _popTime);
   }
   void OnEnable() override;
   void OnDisable() override;
@@ -95,6 +127,7 @@ class EnterObserver : public wc::Component {
  private:
   void OnTriggerEntered(wc::Collider& other);
   void OnTriggerExited(wc::Collider& other);
+  void Pop();
 
   wc::Ref<EnterObserverUI> _enterObserverUI;
   wc::Ref<EnterProcessUI> _enterProcessUI;
@@ -102,8 +135,18 @@ class EnterObserver : public wc::Component {
   wc::Ref<wc::Transform> _viewTransform;
   float _timeToToggleScale = 0;
   bool _isLocked = false;
-  bool _isEntered = false;
-  int _heroInside = 0;
+  // The entry's pop: the marker grows to _popScale and settles back to its inside size, in
+  // _popTime seconds (a third out, the rest back). 1 or 0 s: no pop.
+  float _popScale = 1;
+  float _popTime = 0;
+  struct Visit {
+    bool isEntered = false;
+    int heroInside = 0;
+    Visit() = default;
+    Visit(const Visit&) {}
+    Visit& operator=(const Visit&) = delete;
+  };
+  Visit _visit;
   wc::Subscription _enterSub, _exitSub;
 };
 

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/UiModule.h"
+#include "game/EnterLogic/EnterObserver.h"
 
 #include <cmath>
 
@@ -10,29 +12,27 @@ namespace wildcat {
 
 WC_REGISTER_COMPONENT(SoundPlayer);
 
-SoundPlayer::SoundPlayer(const SoundPlayer& o)
-    : Component(o),
-      _audioClip(o._audioClip),
-      _isRandomVolumeValue(o._isRandomVolumeValue),
-      _randomAreaForVolumeValue(o._randomAreaForVolumeValue),
-      _playOnClickOf(o._playOnClickOf) {}
-
 void SoundPlayer::VisitFields(wc::FieldVisitor& v) {
   Component::VisitFields(v);
   v.Optional("_audioClip", _audioClip);
   v.Optional("_isRandomVolumeValue", _isRandomVolumeValue);
   v.Optional("_randomAreaForVolumeValue", _randomAreaForVolumeValue);
   v.Optional("_playOnClickOf", _playOnClickOf);
+  v.Optional("_playOnClickUnder", _playOnClickUnder);
+  v.Optional("_playOnEnterOf", _playOnEnterOf);
+  v.Optional("_playOnFillOf", _playOnFillOf);
+  v.Optional("_playOnTriggerEnterOf", _playOnTriggerEnterOf);
 }
 
 void SoundPlayer::Awake() {
-  _audioSource = GetComponent<wc::AudioSource>();
-  if (!_audioSource) {
+  _audioSource.source = GetComponent<wc::AudioSource>();
+  wc::AudioSource* source = _audioSource.source.get();
+  if (!source) {
     wc::ReportError("sound.no_source", "{}: a SoundPlayer needs an AudioSource on the same object; it stays silent",
                     gameObject().Path());
     return;
   }
-  if (!_audioClip.empty()) _audioSource->SetClip(_audioClip);
+  if (!_audioClip.empty()) source->SetClip(_audioClip);
 
   auto& range = _randomAreaForVolumeValue;
   if (_isRandomVolumeValue) {
@@ -48,21 +48,41 @@ void SoundPlayer::Awake() {
   }
 }
 
+namespace {
+bool IsAtOrBelow(const wc::GameObject& object, const wc::GameObject& root) {
+  for (const wc::Transform* t = &object.transform(); t; t = t->parent())
+    if (&t->gameObject() == &root) return true;
+  return false;
+}
+}  // namespace
+
 void SoundPlayer::OnEnable() {
-  if (_playOnClickOf) _click = _playOnClickOf->onClick.Subscribe([this] { PlaySound(); });
+  auto play = [this] { PlaySound(); };
+  if (_playOnClickOf) _events += _playOnClickOf->onClick.Subscribe(play);
+  if (_playOnClickUnder)
+    if (auto* ui = wc::UiModule::Current())
+      _events += ui->ButtonClicked().Subscribe([this](const wc::GameObject& button) {
+        if (auto* root = _playOnClickUnder.get(); root && IsAtOrBelow(button, *root)) PlaySound();
+      });
+  if (_playOnEnterOf) _events += _playOnEnterOf->Entered.Subscribe(play);
+  if (_playOnFillOf) {
+    _events += _playOnFillOf->FillStarted.Subscribe(play);
+    _events += _playOnFillOf->FillStopped.Subscribe([this] { StopSound(); });
+  }
+  if (_playOnTriggerEnterOf) _events += _playOnTriggerEnterOf->TriggerEnter.Subscribe([this](wc::Collider&) { PlaySound(); });
 }
 
-void SoundPlayer::OnDisable() { _click.Reset(); }
+void SoundPlayer::OnDisable() { _events.Clear(); }
 
 void SoundPlayer::PlaySound() {
-  if (!_audioSource) return;
-  if (_isRandomVolumeValue)
-    _audioSource->SetVolume(wc::Random::Range(_randomAreaForVolumeValue.x, _randomAreaForVolumeValue.y));
-  _audioSource->Play();
+  wc::AudioSource* source = _audioSource.source.get();
+  if (!source) return;
+  if (_isRandomVolumeValue) source->SetVolume(wc::Random::Range(_randomAreaForVolumeValue.x, _randomAreaForVolumeValue.y));
+  source->Play();
 }
 
 void SoundPlayer::StopSound() {
-  if (_audioSource) _audioSource->Stop();
+  if (wc::AudioSource* source = _audioSource.source.get()) source->Stop();
 }
 
 }  // namespace wildcat

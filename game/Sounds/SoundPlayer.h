@@ -1,11 +1,18 @@
-// A sound that UI buttons and animations trigger: it owns no logic of its own, it sets up the
-// AudioSource on its object and plays it on request, optionally at a random volume.
+// A sound that the game's events trigger: it owns no logic of its own, it sets up the AudioSource
+// on its object and plays it on request, optionally at a random volume. Which events play it is
+// data (the template binds them), so game code never calls PlaySound for a sound of its own.
 //
 // Data fields: "_audioClip" (a clip name, assigned to the source when the player is created; empty
 // keeps the source's own "clip"), "_isRandomVolumeValue" (bool), "_randomAreaForVolumeValue"
-// (Vec2: minimum and maximum volume, both included), "_playOnClickOf" (optional "#id" of a Button:
-// each click plays the sound while the player is enabled). The AudioSource is the one on the same
-// object, taken in Awake; without one the player reports "sound.no_source" and stays silent.
+// (Vec2: minimum and maximum volume, both included), and the events that play it while the player
+// is enabled, each an optional "#id":
+//   "_playOnClickOf"         a Button: each of its clicks;
+//   "_playOnClickUnder"      an object: a click of any Button at or below it (a whole HUD);
+//   "_playOnEnterOf"         an EnterObserver: each completed entry;
+//   "_playOnFillOf"          an EnterProcessUI: its fill starting; a fill cut short stops it;
+//   "_playOnTriggerEnterOf"  a TriggerObserver: anything entering its volume.
+// The AudioSource is the one on the same object, taken in Awake; without one the player reports
+// "sound.no_source" and stays silent.
 #pragma once
 
 #include "engine/audio/AudioSource.h"
@@ -17,12 +24,12 @@
 
 namespace wildcat {
 
+class EnterObserver;
+class EnterProcessUI;
+class TriggerObserver;
+
 class SoundPlayer : public wc::Component {
  public:
-  SoundPlayer() = default;
-  // Copies the settings; the copy takes its own source in Awake and subscribes on enable.
-  SoundPlayer(const SoundPlayer& o);
-
   void VisitFields(wc::FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override;
@@ -31,15 +38,26 @@ class SoundPlayer : public wc::Component {
   void PlaySound();
   void StopSound();
 
-  wc::AudioSource* audioSource() const { return _audioSource.get(); }
+  wc::AudioSource* audioSource() const { return _audioSource.source.get(); }
 
  private:
   std::string _audioClip;
   bool _isRandomVolumeValue = false;
   wc::Vec2 _randomAreaForVolumeValue{1, 1};
   wc::Ref<wc::Button> _playOnClickOf;
-  wc::Ref<wc::AudioSource> _audioSource;
-  wc::Subscription _click;
+  wc::Ref<wc::GameObject> _playOnClickUnder;
+  wc::Ref<EnterObserver> _playOnEnterOf;
+  wc::Ref<EnterProcessUI> _playOnFillOf;
+  wc::Ref<TriggerObserver> _playOnTriggerEnterOf;
+  // Taken in Awake from this object; a copy takes its own.
+  struct Source {
+    wc::Ref<wc::AudioSource> source;
+    Source() = default;
+    Source(const Source&) {}
+    Source& operator=(const Source&) = delete;
+  };
+  Source _audioSource;
+  wc::SubscriptionSet _events;
 };
 
 }  // namespace wildcat

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,14 +74,40 @@ TEST(Layering, EachThirdPartyLibraryStaysBehindItsModule) {
   }
 }
 
-TEST(Layering, TheLowerEngineLayersDoNotReachUp) {
-  // core and data are the bottom; routine and tween sit on them; scene on those.
-  const char* upper[] = {"engine/scene/", "engine/physics/", "engine/render/", "engine/ui/", "engine/input/",
-                         "engine/audio/", "engine/platform/"};
-  for (const char* folder : {"engine/core", "engine/data", "engine/routine", "engine/tween"})
-    for (auto& i : IncludesUnder(folder))
-      for (const char* u : upper)
-        EXPECT_FALSE(StartsWith(i.target, u)) << i.file << " includes " << i.target;
+// Each engine module may include only modules of a lower rank: siblings of one rank stay apart,
+// so no two modules can come to need each other. A new module gets a rank here.
+int EngineRank(const std::string& module) {
+  static const std::pair<const char*, int> kRanks[] = {
+      {"core", 0},    {"data", 1},  {"routine", 2}, {"tween", 2},  {"platform", 2}, {"scene", 3},
+      {"physics", 4}, {"audio", 4}, {"input", 4},   {"render", 4}, {"ui", 5},
+  };
+  for (auto& [name, rank] : kRanks)
+    if (module == name) return rank;
+  return -1;
+}
+
+// "engine/ui/Ui.h" -> "ui"; "" for anything else.
+std::string EngineModuleOf(const std::string& path) {
+  if (!StartsWith(path, "engine/")) return "";
+  size_t slash = path.find('/', 7);
+  return slash == std::string::npos ? "" : path.substr(7, slash - 7);
+}
+
+TEST(Layering, EveryEngineModuleHasARank) {
+  fs::path root(WILDCAT_SOURCE_DIR);
+  for (auto& e : fs::directory_iterator(root / "engine"))
+    if (e.is_directory()) {
+      EXPECT_GE(EngineRank(e.path().filename().string()), 0) << e.path().filename() << " needs a rank";
+    }
+}
+
+TEST(Layering, EngineModulesIncludeOnlyLowerRanks) {
+  for (auto& i : IncludesUnder("engine")) {
+    std::string from = EngineModuleOf(i.file), to = EngineModuleOf(i.target);
+    if (to.empty() || to == from) continue;
+    EXPECT_LT(EngineRank(to), EngineRank(from)) << i.file << " includes " << i.target << ": " << from << " may not reach "
+                                                << to;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Physics.h"
+#include "game/EnterLogic/EnterObserver.h"
+#include "game/Player/Hero.h"
+#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +158,81 @@ TEST(SoundPlayer, BadSetUpIsReportedAndPlayingStaysSafe) {
       EXPECT_LE(s->volume(), 1.0f);
     }
   }
+}
+
+// The sounds of the game's built pieces, on their real templates.
+
+wc::AudioSource& SourceOf(wc::GameObject& root, const char* child) {
+  wc::Transform* t = root.transform().Find(child);
+  EXPECT_NE(t, nullptr) << child;
+  return *t->gameObject().GetComponent<wc::AudioSource>();
+}
+
+TEST(GameSounds, AZoneHumsWhileItFillsStopsWhenTheCarLeavesAndPopsOnEntry) {
+  EngineFixture fx;
+  wc::GameObject& zone = *wc::TemplateRef<>("Zones/EnterZone").Instantiate();
+  auto& trigger = *zone.GetComponentInChildren<wildcat::TriggerObserver>();
+  auto& car = fx.engine().CreateObject("car");
+  car.AddComponent<wildcat::Hero>();
+  auto& collider = car.AddComponent<wc::BoxCollider>();
+  wc::AudioSource& fill = SourceOf(zone, "FillSound");
+  wc::AudioSource& pop = SourceOf(zone, "EnterSound");
+  EXPECT_EQ(fill.clipName(), "fill");
+  EXPECT_EQ(pop.clipName(), "pop");
+  fx.Frames(1);
+
+  trigger.OnTriggerEnter(collider);
+  fx.Seconds(0.1);
+  EXPECT_FALSE(fill.IsPlaying()) << "silent while the sign pops up";
+  fx.Seconds(0.3);
+  EXPECT_TRUE(fill.IsPlaying()) << "the fill sounds while it runs";
+  trigger.OnTriggerExit(collider);
+  EXPECT_FALSE(fill.IsPlaying()) << "and stops the moment the car leaves";
+  EXPECT_FALSE(pop.IsPlaying());
+
+  trigger.OnTriggerEnter(collider);
+  int poppedAt = -1;  // the pop is short: catch the frame it sounds in
+  for (int frame = 0; frame < 60 && poppedAt < 0; ++frame, fx.Frames(1))
+    if (pop.IsPlaying()) poppedAt = frame;
+  EXPECT_EQ(zone.GetComponent<wildcat::EnterObserver>()->CurrentState(), wildcat::EnterObserver::State::Entered);
+  EXPECT_GE(poppedAt, 36) << "the entry pops, once the 1.2 s are up";
+}
+
+TEST(GameSounds, TheCheckpointChimesWhenTheCarDrivesThrough) {
+  EngineFixture fx;
+  fx.engine().AddModule(std::make_unique<wc::PhysicsWorld>());
+  wc::GameObject& checkpoint = *wc::TemplateRef<>("SaveZone/SaveZone").Instantiate();
+  wc::AudioSource& chime = SourceOf(checkpoint, "SaveSound");
+  EXPECT_EQ(chime.clipName(), "save");
+  auto& car = fx.engine().CreateObject("car");
+  car.transform().SetPosition({0, 1, -5});
+  car.AddComponent<wc::BoxCollider>();
+  car.AddComponent<wc::Rigidbody>().SetKinematic(true);
+  fx.Frames(3);
+  EXPECT_FALSE(chime.IsPlaying());
+  car.transform().SetPosition({0, 1, 0});  // under the arch
+  fx.Frames(3);
+  EXPECT_TRUE(chime.IsPlaying());
+  EXPECT_FALSE(checkpoint.transform().Find("Sensor")->gameObject().activeSelf()) << "it saved and switched off";
+}
+
+TEST(GameSounds, EveryButtonOnTheHudClicksButNotButtonsElsewhere) {
+  wildcat::test::UiBench ui(1080, 1920);
+  wc::GameObject& hud = *wc::TemplateRef<>("HUD/HUD").Instantiate();
+  wc::AudioSource& click = SourceOf(hud, "ClickSound");
+  EXPECT_EQ(click.clipName(), "click");
+  ui.Frames(1);
+  // A panel's button made after the HUD, deep under it; and one on a canvas of its own.
+  auto& panel = ui.MakeElement(hud, "Panel", {0.5f, 0.5f}, {0, 0}, {400, 400});
+  auto& inHud = ui.MakeImage(panel.gameObject(), "Buy", {0.5f, 0.5f}, {0, 0}, {200, 100}).gameObject().AddComponent<wc::Button>();
+  auto& other = ui.MakeCanvas("Other", 5);
+  auto& elsewhere =
+      ui.MakeImage(other.gameObject(), "Elsewhere", {0.5f, 1}, {0, -100}, {200, 100}).gameObject().AddComponent<wc::Button>();
+  ui.Frames(1);
+  ui.Tap(1, elsewhere.GetComponent<wc::RectTransform>()->ScreenCenter());
+  EXPECT_FALSE(click.IsPlaying());
+  ui.Tap(1, inHud.GetComponent<wc::RectTransform>()->ScreenCenter());
+  EXPECT_TRUE(click.IsPlaying());
 }
 
 }  // namespace

@@ -10,11 +10,15 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Textures.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiModule.h"
 #include "tests/render/PngCheck.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -135,6 +139,40 @@ TEST_F(RenderCheck, UiQuadsCoverTheirRectanglesAndRespectTheirClip) {
   EXPECT_EQ(Frame().At(125, 625), 0xFF00FFu);
 }
 
+TEST_F(RenderCheck, AWorldLabelThatTestsDepthHidesBehindWhatStandsInFrontOfIt) {
+  // A flat green label lying on the ground, and a white box standing on part of it.
+  wc::Screen::SetSize(540, 960);
+  auto& ui = env.engine().AddModule(std::make_unique<wc::UiModule>());
+  auto& cam = MakeCamera({0, 6, -6}, {40, 0, 0});
+  cam.SetIsMain(true);
+  MakePart("plane", {0, 0, 4}, {0.3f, 0.3f, 0.3f, 1}, wc::ShaderKind::unlit, {20, 1, 20});
+  MakePart("box", {0, 0.5f, 4}, {1, 1, 1, 1}, wc::ShaderKind::unlit);
+  auto& label = env.engine().CreateObject("Label");
+  label.transform().SetPosition({0, 0.02f, 4});
+  label.transform().SetEulerAngles({90, 0, 0});
+  auto& canvas = label.AddComponent<wc::Canvas>();
+  canvas.SetRenderMode(wc::CanvasRenderMode::world);
+  canvas.SetFaceCamera(false);
+  canvas.SetUnitsPerPixel(0.01f);
+  auto& rect = label.AddComponent<wc::RectTransform>();
+  rect.SetSizeDelta({300, 300});  // 3 m across, wider than the box
+  label.AddComponent<wc::Image>().SetColor({0, 1, 0, 1});
+
+  auto draw = [&] {
+    ui.UpdateLayout();
+    ui.BuildDrawList(wc::UiDrawList());
+    return Frame("depth_label");
+  };
+  wc::Vec3 onBox = cam.WorldToScreenPoint({0, 0.3f, 3.5f});  // low on the box's front, over the label
+  wc::Vec3 beside = cam.WorldToScreenPoint({1.2f, 0, 4});  // the label beside the box
+  Picture p = draw();
+  EXPECT_EQ(p.At(int(onBox.x), int(onBox.y)), 0x00FF00u) << "a plain world label covers the scene";
+  canvas.SetDepthTest(true);
+  p = draw();
+  EXPECT_EQ(p.At(int(onBox.x), int(onBox.y)), 0xFFFFFFu) << "the box stands in front of it";
+  EXPECT_EQ(p.At(int(beside.x), int(beside.y)), 0x00FF00u) << "and it still shows on the ground beside the box";
+}
+
 TEST_F(RenderCheck, APartShowsAtItsScreenPointAndNotMirrored) {
   auto& cam = MakeCamera({0, 0, 0}, {0, 0, 0});
   wc::Color red{1, 0, 0, 1};
@@ -199,6 +237,44 @@ TEST_F(RenderCheck, TheSunCastsAShadowUnderARaisedRoofUnlessShadowsAreOff) {
   EXPECT_TRUE(Near(p.At(int(under.x), int(under.y)), p.At(int(aside.x), int(aside.y)), 3));
 }
 
+TEST_F(RenderCheck, AShadowEdgeIsAStraightSoftLineNotATexelStaircase) {
+  // A roof seen from under it, turned 30 degrees, with the sun straight above: its shadow is a
+  // square on the ground whose edges run straight across the screen. Close to the camera a
+  // shadow-map texel covers several pixels, which is where an unfiltered map shows its steps.
+  auto& sunObj = env.engine().CreateObject("Sun");
+  sunObj.transform().SetEulerAngles({90, 0, 0});
+  sunObj.AddComponent<wc::Light>().SetShadowStrength(1);
+  auto& cam = MakeCamera({0, 1.2f, 1}, {35, 0, 0});
+  cam.SetIsMain(true);
+  MakePart("plane", {0, 0, 10}, {0.5f, 0.5f, 0.5f, 1}, wc::ShaderKind::lit, {40, 1, 40});
+  auto& roof = MakePart("plane", {0, 2.5f, 5.5f}, {0.5f, 0.5f, 0.5f, 1}, wc::ShaderKind::lit, {4, 1, 4});
+  roof.transform().SetEulerAngles({0, 30, 0});
+  Picture p = Frame("shadow_edge");
+  // Up each column from the bottom, where the light turns to shadow (half way), to a tenth of a
+  // pixel: the roof's near edge.
+  int lit = Brightness(p.At(270, 950)), dark = Brightness(p.At(270, 200));
+  ASSERT_LT(dark, lit - 100) << "the roof's shadow is on the ground";
+  float half = 0.5f * float(lit + dark);
+  std::vector<wc::Vec2> crossings;  // (column, row)
+  for (int x = 10; x < 530; x += 3) {
+    for (int y = 940; y > 100; --y) {
+      float below = float(Brightness(p.At(x, y))), above = float(Brightness(p.At(x, y - 1)));
+      if (below > half && above <= half) {
+        crossings.push_back({float(x), float(y) - (below - half) / (below - above)});
+        break;
+      }
+    }
+  }
+  ASSERT_GT(crossings.size(), 100u) << "the edge crosses the screen";
+  // A straight edge: the crossings sit on a line, within a pixel.
+  float n = float(crossings.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (auto c : crossings) sx += c.x, sy += c.y, sxx += c.x * c.x, sxy += c.x * c.y;
+  float slope = (n * sxy - sx * sy) / (n * sxx - sx * sx), at0 = (sy - slope * sx) / n;
+  float worst = 0;
+  for (auto c : crossings) worst = std::max(worst, std::abs(c.y - (at0 + slope * c.x)));
+  EXPECT_LT(worst, 1.2f) << "pixels off the straight edge";
+}
+
 TEST_F(RenderCheck, CamerasDrawInDepthOrderInsideTheirViewports) {
   auto& a = MakeCamera({0, 0, 0}, {0, 0, 0}, {1, 0, 0, 1});
   auto& b = MakeCamera({0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
@@ -219,6 +295,35 @@ TEST_F(RenderCheck, CamerasDrawInDepthOrderInsideTheirViewports) {
   b.SetEnabled(false);
   EXPECT_EQ(Frame().At(400, 480), 0xFF0000u) << "a disabled camera draws nothing";
   (void)a;
+}
+
+TEST_F(RenderCheck, ACameraThatDrawsEveryNthFrameKeepsItsImageInBetween) {
+  auto& main = MakeCamera({0, 0, 0}, {0, 0, 0});  // black, and the box is off its view at x 405
+  main.SetIsMain(true);
+  auto& desk = MakeCamera({0, 0, 0}, {0, 0, 0}, {1, 0, 0, 1});
+  desk.SetViewport({0.5f, 0, 0.5f, 1});
+  desk.SetDepth(1);
+  desk.SetRenderPeriod(3);
+  auto& box = MakePart("box", {0, 0, 5}, {1, 1, 1, 1});
+  Picture p = Frame();
+  EXPECT_EQ(p.At(405, 480), 0xFFFFFFu) << "it draws on its first frame";
+  EXPECT_EQ(p.At(530, 100), 0xFF0000u);
+  EXPECT_EQ(renderer->stats().cameras, 2);
+  box.material().SetColor({0, 0, 1, 1});
+  for (int skipped = 0; skipped < 2; ++skipped) {
+    p = Frame();
+    EXPECT_EQ(p.At(405, 480), 0xFFFFFFu) << "frame " << skipped << " shows the image drawn last";
+    EXPECT_EQ(p.At(530, 100), 0xFF0000u) << "not the camera below it, nor the background";
+    EXPECT_EQ(p.At(100, 480), 0x000000u) << "and only inside its viewport";
+    EXPECT_EQ(renderer->stats().camerasKept, 1);
+  }
+  EXPECT_EQ(Frame().At(405, 480), 0x0000FFu) << "the third frame after draws again";
+
+  desk.SetEnabled(false);
+  EXPECT_EQ(Frame().At(530, 100), 0x000000u) << "a disabled camera leaves no image behind";
+  box.material().SetColor({0, 1, 0, 1});
+  desk.SetEnabled(true);
+  EXPECT_EQ(Frame().At(405, 480), 0x00FF00u) << "and draws at once when it comes back";
 }
 
 TEST_F(RenderCheck, CullingMaskHidesLayersACameraDoesNotDraw) {

@@ -9,6 +9,7 @@
 #include "game/UI/HUD/HeadUpDisplay.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace wildcat {
 
@@ -23,6 +24,9 @@ void RootCamera::VisitFields(wc::FieldVisitor& v) {
   v.Optional("_confettiShower", _confettiShower);
   v.Optional("_cameraZoomController", _cameraZoomController);
   v.Optional("_speed", _speed);
+  v.Optional("_lookAheadTime", _lookAheadTime);
+  v.Optional("_maxLookAhead", _maxLookAhead);
+  v.Optional("_lookAheadSmoothing", _lookAheadSmoothing);
 }
 
 wc::Camera* RootCamera::GetCamera() const { return _camera.get(); }
@@ -54,9 +58,29 @@ void RootCamera::ScaleOutCamera() {
 
 void RootCamera::LateUpdate() {
   if (!_transform || !_target) return;
-  float t = std::clamp(_speed * wc::Time::DeltaTime(), 0.0f, 1.0f);
+  float dt = wc::Time::DeltaTime();
+  UpdateLookAhead(dt);
+  float t = std::clamp(_speed * dt, 0.0f, 1.0f);
   wc::Vec3 current = _transform->position();
-  _transform->SetPosition(current + (_target->position() + _offset - current) * t);
+  _transform->SetPosition(current + (_target->position() + _follow.lookAhead + _offset - current) * t);
+}
+
+void RootCamera::UpdateLookAhead(float dt) {
+  wc::Vec3 at = _target->position();
+  wc::Vec3 step = at - _follow.lastTarget;
+  bool fresh = !_follow.tracking;
+  _follow.tracking = true;
+  _follow.lastTarget = at;
+  step.y = 0;
+  if (fresh || glm::length(step) > kTeleport) {
+    _follow.lookAhead = wc::Vec3(0);
+    return;
+  }
+  if (!(dt > 0) || !(_lookAheadTime > 0)) return;
+  wc::Vec3 wanted = step / dt * _lookAheadTime;
+  if (float len = glm::length(wanted); len > _maxLookAhead) wanted *= _maxLookAhead / len;
+  float k = _lookAheadSmoothing > 0 ? 1 - std::exp(-dt / _lookAheadSmoothing) : 1.0f;
+  _follow.lookAhead += (wanted - _follow.lookAhead) * k;
 }
 
 void CameraZoomController::VisitFields(wc::FieldVisitor& v) {

@@ -1,6 +1,13 @@
 // The level camera rig: it follows its target once per frame after every other update, with a
 // close framing while an upgrade page is open and a wide one otherwise, gives way to the mining
 // camera in mining mode, and zooms with confetti when the player moves to the next location.
+//
+// While the target moves, the rig aims ahead of it: at the point the target reaches in
+// _lookAheadTime seconds at its current ground speed (at most _maxLookAhead metres), eased in and
+// out over _lookAheadSmoothing seconds. The smoothing's own lag (1 / _speed seconds) is smaller, so
+// a car driving up the screen sits below the middle with the road ahead in view; standing still,
+// the rig settles on target plus offset. A jump of the target (more than kTeleport in one frame)
+// is not a speed: the look-ahead starts again from nothing.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -63,6 +70,11 @@ class RootCamera : public wc::Component {
   void Follow(wc::Transform* target) { _target = target; }
   wc::Transform* Target() const { return _target.get(); }
   wc::Vec3 Offset() const { return _offset; }
+  // How far ahead of the target the rig aims now (on the ground).
+  wc::Vec3 LookAhead() const { return _follow.lookAhead; }
+  // The share of the remaining way the rig covers per second.
+  float Speed() const { return _speed; }
+  static constexpr float kTeleport = 3.0f;
   wc::Camera* GetCamera() const;
 
   void VisitFields(wc::FieldVisitor& v) override;
@@ -75,10 +87,24 @@ class RootCamera : public wc::Component {
   wc::Ref<ConfettiShower> _confettiShower;
   wc::Ref<CameraZoomController> _cameraZoomController;
   float _speed = 1;
+  float _lookAheadTime = 0;
+  float _maxLookAhead = 0;
+  float _lookAheadSmoothing = 0.3f;
   wc::Ref<MiningSystem> _miningSystem;
   wc::Ref<wc::Transform> _transform;
   wc::Ref<wc::Transform> _target;
   wc::Subscription _activatedSub, _deactivatedSub;
+  void UpdateLookAhead(float dt);
+  // Where the target was and how far ahead the rig aims: a copy starts from nothing.
+  struct Tracking {
+    bool tracking = false;
+    wc::Vec3 lastTarget{0};
+    wc::Vec3 lookAhead{0};
+    Tracking() = default;
+    Tracking(const Tracking&) {}
+    Tracking& operator=(const Tracking&) = delete;
+  };
+  Tracking _follow;
 };
 
 }  // namespace wildcat

@@ -1,6 +1,8 @@
 // Driving the hero car: while the joystick is held, the body gets the full upgrade speed in the
-// direction the stick points as seen from the camera, and turns smoothly toward it. Releasing the
-// stick sets nothing, so the car coasts on its body's drag.
+// direction the stick points as seen from the camera, and turns smoothly toward it. Released, the
+// car coasts on its body's drag along its heading: its wheels grip, so whatever sideways speed the
+// last moment of steering left (a turn not yet finished, one key let go before the other) is not
+// carried on as a skid.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -21,16 +23,15 @@ namespace wildcat {
 
 class MovementController : public wc::Component, public ISavedProgressReader {
  public:
-  MovementController() = default;
-  MovementController(const MovementController& o);
-
   void SetMovementLevelsData(const ValuePriceData& data) { _movementLevelsData = data; }
   void LoadProgress(PlayerProgress& progress) override;
   // The raw joystick axis.
   wc::Vec2 MovementVector() const;
   float GetSpeed() const;
-  bool IsMovementPressed() const { return _isMovementPressed; }
-  wc::Vec3 MovementDirection() const { return _movementDirection; }
+  bool IsMovementPressed() const { return _run.isMovementPressed; }
+  wc::Vec3 MovementDirection() const { return _run.movementDirection; }
+  // How fast the car turns toward the stick: the share of the remaining turn per second.
+  float RotationSpeed() const { return _rotationSpeed; }
 
   void VisitFields(wc::FieldVisitor& v) override { v.Optional("_rotationSpeed", _rotationSpeed); }
   void Awake() override;
@@ -40,14 +41,26 @@ class MovementController : public wc::Component, public ISavedProgressReader {
   void Update() override;
 
  private:
-  wc::Ref<wc::Rigidbody> _rigidbody;
+  void Coast();
+
   float _rotationSpeed = 5;
-  std::shared_ptr<IInputService> _input;
   ValuePriceData _movementLevelsData;
-  UpgradeData* _movementSpeedUpgradeData = nullptr;
-  wc::Vec3 _movementDirection{0};
-  bool _isMovementPressed = false;
-  wc::Ref<wc::Camera> _camera;
+  // What the car is doing in this run and what it found on waking; a copy (another car made from
+  // the template) starts with none of it.
+  struct Run {
+    wc::Ref<wc::Rigidbody> rigidbody;
+    std::shared_ptr<IInputService> input;
+    UpgradeData* movementSpeedUpgradeData = nullptr;
+    wc::Vec3 movementDirection{0};
+    bool isMovementPressed = false;
+    bool coasting = false;
+    wc::Quat coastHeading{1, 0, 0, 0};
+    wc::Ref<wc::Camera> camera;
+    Run() = default;
+    Run(const Run&) {}
+    Run& operator=(const Run&) = delete;
+  };
+  Run _run;
   wc::Subscription _downSub, _upSub;
 };
 
@@ -72,6 +85,8 @@ class WheelsRotator : public wc::Component {
     v("_movementStatsHandler", _movementStatsHandler);
   }
   void Update() override;
+  // Degrees per second about each wheel's own x axis (its axle).
+  float RotationSpeed() const { return _rotationSpeed; }
 
  private:
   float _rotationSpeed = 0;

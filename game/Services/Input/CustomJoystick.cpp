@@ -16,14 +16,8 @@ wc::Event<>& CustomJoystick::PointerUp() {
   return e;
 }
 
-void CustomJoystick::OnPointerDown(const wc::PointerEventData& e) {
-  PointerDown().Invoke();
-  wc::Joystick::OnPointerDown(e);
-}
+void CustomJoystick::OnStickHeld(const wc::PointerEventData&) { PointerDown().Invoke(); }
 
-void CustomJoystick::OnPointerUp(const wc::PointerEventData& e) {
-  PointerUp().Invoke();
-  wc::Joystick::OnPointerUp(e);
-}
+void CustomJoystick::OnStickReleased(const wc::PointerEventData&) { PointerUp().Invoke(); }
 
 }  // namespace wildcat

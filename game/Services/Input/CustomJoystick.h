@@ -1,11 +1,12 @@
 // The car's joystick: the engine's on-screen stick, plus two events shared by every instance so
-// that anything (the tutorial hand, the camera) can hear a finger touch or leave the stick
-// without a reference to it. A finger going down raises PointerDown before the stick moves; a
-// finger lifting raises PointerUp before the stick recentres. The keyboard's virtual finger
-// raises them too.
+// that anything (the car, the tutorial hand, the camera) can hear the stick being taken and let go
+// without a reference to it. PointerDown is raised when a pointer takes the stick, before the axes
+// move; PointerUp when that pointer lifts, before they recentre. Only the owning pointer counts: a
+// second finger, or a mouse click while the keys steer, raises neither. The keyboard's virtual
+// finger raises them like a finger.
 #pragma once
 
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 
 namespace wildcat {
 
@@ -14,8 +15,9 @@ class CustomJoystick : public wc::Joystick {
   static wc::Event<>& PointerDown();
   static wc::Event<>& PointerUp();
 
-  void OnPointerDown(const wc::PointerEventData& e) override;
-  void OnPointerUp(const wc::PointerEventData& e) override;
+ protected:
+  void OnStickHeld(const wc::PointerEventData& e) override;
+  void OnStickReleased(const wc::PointerEventData& e) override;
 };
 
 }  // namespace wildcat

@@ -108,24 +108,25 @@ TEST_F(CameraTest, MainPrefersAnEnabledMainCameraThenTheFirstEnabled) {
 TEST_F(CameraTest, BadSettingsAreReportedAndReplacedBySafeOnes) {
   wildcat::test::TempDir assets;
   assets.Write("Scenes/Cam.json", R"({"objects": [{"name": "Cam", "components": [
-      {"type": "Camera", "fieldOfView": 0, "nearClip": 5, "farClip": 1, "viewport": [0, 0, 0, 1]}]}]})");
+      {"type": "Camera", "fieldOfView": 0, "nearClip": 5, "farClip": 1, "viewport": [0, 0, 0, 1], "renderPeriod": 0}]}]})");
   wildcat::test::EngineFixture local(assets.Path());
   wc::ScopedReportCapture reports;
   ASSERT_TRUE(local.engine().LoadSceneNow("Cam"));
-  EXPECT_EQ(reports.Reports().size(), 3u);
+  EXPECT_EQ(reports.Reports().size(), 4u);
   EXPECT_TRUE(reports.Has("render.bad_camera"));
   auto* c = local.engine().FindObjectOfType<wc::Camera>();
   ASSERT_TRUE(c);
   EXPECT_GE(c->fieldOfView(), 1);
   EXPECT_LT(c->nearClipPlane(), c->farClipPlane());
   EXPECT_EQ(c->viewport(), wc::Vec4(0, 0, 1, 1));
+  EXPECT_EQ(c->renderPeriod(), 1);
 }
 
 TEST_F(CameraTest, DataFieldsLoadFromAScene) {
   wildcat::test::TempDir assets;
   assets.Write("Scenes/Cam.json", R"({"objects": [{"name": "Cam", "components": [
       {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 80, "depth": 2, "clearMode": "depth",
-       "clearColor": "#102030", "viewport": [0.1, 0.2, 0.3, 0.4], "cullingMask": 5, "isMain": true}]}]})");
+       "clearColor": "#102030", "viewport": [0.1, 0.2, 0.3, 0.4], "cullingMask": 5, "isMain": true, "renderPeriod": 4}]}]})");
   wildcat::test::EngineFixture local(assets.Path());
   ASSERT_TRUE(local.engine().LoadSceneNow("Cam"));
   auto* c = wc::Camera::main();
@@ -138,6 +139,7 @@ TEST_F(CameraTest, DataFieldsLoadFromAScene) {
   EXPECT_FALSE(c->DrawsLayer(1));
   EXPECT_TRUE(c->DrawsLayer(2));
   EXPECT_TRUE(c->isMain());
+  EXPECT_EQ(c->renderPeriod(), 4);
 }
 
 }  // namespace

@@ -206,4 +206,48 @@ TEST(UiLayout, WorldCanvasFollowsTheMainCameraByDefault) {
   EXPECT_FALSE(rt.Geometry());
 }
 
+TEST(UiLayout, AWorldCanvasThatTestsDepthCarriesItsPlanesDepthIntoTheDrawList) {
+  UiBench ui;
+  auto& camObject = ui.engine().CreateObject("Camera");
+  camObject.transform().SetEulerAngles({50, 0, 0});
+  camObject.transform().SetPosition({0, 10, -8});
+  auto& camera = camObject.AddComponent<wc::Camera>();
+  camera.SetIsMain(true);
+  // A decal flat on the ground, and a label facing the camera that draws over everything.
+  auto& decal = ui.MakeCanvas("Decal");
+  decal.SetRenderMode(wc::CanvasRenderMode::world);
+  decal.SetFaceCamera(false);
+  decal.SetDepthTest(true);
+  decal.transform().SetEulerAngles({90, 0, 0});
+  decal.transform().SetPosition({1, 0, 2});
+  decal.gameObject().AddComponent<wc::RectTransform>().SetSizeDelta({200, 200});
+  decal.gameObject().AddComponent<wc::Image>();
+  auto& sign = ui.MakeCanvas("Sign");
+  sign.SetRenderMode(wc::CanvasRenderMode::world);
+  sign.transform().SetPosition({-1, 2, 2});
+  sign.gameObject().AddComponent<wc::Image>();
+
+  ui.ui->UpdateLayout();
+  wc::DrawList2D list;
+  ui.ui->BuildDrawList(list);
+  const wc::DrawCommand2D* tested = nullptr;
+  int plain = 0;
+  for (auto& c : list.commands) {
+    if (c.depthTested) tested = &c;
+    else ++plain;
+  }
+  ASSERT_NE(tested, nullptr);
+  EXPECT_GE(plain, 1) << "the sign stays on top";
+  // The plane gives the depth the camera's projection gives, at the middle and at a corner.
+  auto depthOf = [&](wc::Vec3 world) {
+    wc::Vec4 clip = camera.viewProjectionMatrix() * wc::Vec4(world, 1);
+    return clip.z / clip.w;
+  };
+  for (wc::Vec3 p : {wc::Vec3(1, 0, 2), wc::Vec3(1.9f, 0, 2.9f), wc::Vec3(0.2f, 0, 1.2f)}) {
+    wc::Vec3 s = camera.WorldToScreenPoint(p);
+    float planeDepth = tested->depth.a * s.x + tested->depth.b * s.y + tested->depth.c;
+    EXPECT_NEAR(planeDepth, depthOf(p), 1e-4f) << p.x << "," << p.z;
+  }
+}
+
 }  // namespace

@@ -29,11 +29,48 @@ TEST_F(RootCameraTest, CoversTheSameShareOfTheRemainingDistanceEachFrame) {
   wc::Vec3 before = rig.transform().position();
   fx.Frames(1);
   wc::Vec3 goal = target.transform().position() + rig.Offset();
-  wc::Vec3 expected = before + (goal - before) * (1.0f / 30.0f);
-  EXPECT_LT(glm::length(rig.transform().position() - expected), 1e-3f);
+  ASSERT_GT(rig.Speed(), 1.0f) << "the template's follow is quicker than the default";
+  wc::Vec3 expected = before + (goal - before) * (rig.Speed() / 30.0f);
+  EXPECT_LT(glm::length(rig.transform().position() - expected), 1e-3f) << "a jump of the target is not a speed to look ahead by";
+  EXPECT_EQ(rig.LookAhead(), wc::Vec3(0));
   // A frame longer than 1/speed snaps the rig onto target plus offset.
   e.Tick(1.5f);
   EXPECT_LT(glm::length(rig.transform().position() - goal), 1e-3f);
+}
+
+TEST_F(RootCameraTest, ADrivingCarSitsBelowTheMiddleWithTheRoadAheadInView) {
+  fx.Frames(1);
+  wc::Camera& camera = *rig.GetCamera();
+  const float speed = 6;  // the car at its first speed level
+  struct Case {
+    const char* name;
+    wc::Vec3 heading;
+  };
+  for (Case c : {Case{"up the screen", {0, 0, 1}}, Case{"across", {1, 0, 0}}, Case{"diagonally", {-0.707f, 0, 0.707f}}}) {
+    SCOPED_TRACE(c.name);
+    target.transform().SetPosition({0, 0, 0});
+    fx.Seconds(3);
+    for (int frame = 0; frame < 120; ++frame) {
+      target.transform().SetPosition(target.transform().position() + c.heading * (speed / 30));
+      fx.Frames(1);
+    }
+    wc::Vec3 car = target.transform().position();
+    wc::Vec3 aim = rig.transform().position() - rig.Offset();
+    EXPECT_GT(glm::dot(aim - car, c.heading), 2.0f) << "the rig aims ahead of the car, not behind it";
+    wc::Vec3 ahead = camera.WorldToViewportPoint(car + c.heading * 8.0f);
+    EXPECT_GT(ahead.x, 0.05f);
+    EXPECT_LT(ahead.x, 0.95f);
+    EXPECT_GT(ahead.y, 0.05f) << "8 m of road ahead are in view";
+    EXPECT_LT(ahead.y, 0.95f);
+    if (c.heading.z > 0.9f) {
+      float y = camera.WorldToViewportPoint(car).y;
+      EXPECT_GT(y, 0.55f) << "below the middle";
+      EXPECT_LT(y, 0.7f) << "and not near the bottom";
+    }
+    // Stopped, the rig settles back on the car.
+    fx.Seconds(4);
+    EXPECT_LT(glm::length(rig.transform().position() - (car + rig.Offset())), 0.05f);
+  }
 }
 
 TEST_F(RootCameraTest, TheCloseAndWideFramings) {

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace wildcat {
 namespace {
 
 class EnterObserverTest : public ::testing::Test {
- protected:
+ public:
   test::EngineFixture fx;
   wc::GameObject& zoneObject = *wc::TemplateRef<>("Zones/EnterZone").Instantiate();
   EnterObserver& zone = *zoneObject.GetComponent<EnterObserver>();
@@ -31,7 +34,8 @@ class EnterObserverTest : public ::testing::Test {
     g.AddComponent<wc::BoxCollider>();
     return g;
   }
-  float Fill() { return zoneObject.GetComponentInChildren<EnterProcessUI>(true)->FillAmount(); }
+  EnterProcessUI& Process() { return *zoneObject.GetComponentInChildren<EnterProcessUI>(true); }
+  float Fill() { return Process().FillAmount(); }
 };
 
 TEST_F(EnterObserverTest, TheHeroWhoStaysUntilTheFillIsFullIsEnteredOnce) {
@@ -45,7 +49,14 @@ TEST_F(EnterObserverTest, TheHeroWhoStaysUntilTheFillIsFullIsEnteredOnce) {
   EXPECT_EQ(entered, 1) << "after the 0.2 s pop-up and the 1 s fill";
   EXPECT_EQ(zone.CurrentState(), EnterObserver::State::Entered);
   EXPECT_EQ(Fill(), 0) << "the indicator resets once the entry completed";
+  // The entry is confirmed: the marker pops past its size inside, the done sign shows a moment.
+  EXPECT_TRUE(Process().IsShowingDone());
+  float peak = 0;
+  for (int frame = 0; frame < 9; ++frame, fx.Frames(1)) peak = std::max(peak, marker.localScale().x);
+  EXPECT_GT(peak, 1.2f);
   EXPECT_NEAR(marker.localScale().x, 1.1f, 1e-4f);
+  fx.Seconds(0.5);
+  EXPECT_FALSE(Process().IsShowingDone());
   fx.Seconds(3);
   EXPECT_EQ(entered, 1) << "staying longer raises nothing more";
   trigger.OnTriggerExit(carCollider);
@@ -102,6 +113,58 @@ TEST_F(EnterObserverTest, LockingAnEnteredZoneChangesNothingUntilTheHeroLeaves) 
   auto* lockView = zoneObject.transform().Find("Sign/Lock");
   ASSERT_NE(lockView, nullptr);
   EXPECT_TRUE(lockView->gameObject().activeSelf()) << "locking shows the lock sign";
+}
+
+TEST_F(EnterObserverTest, SwitchingTheZoneOffEndsTheVisit) {
+  struct Case {
+    const char* name;
+    double secondsInside;
+    int exited;
+  };
+  // Off while entered: the visit ends as if the car had left. Off while filling: no entry ever.
+  const Case cases[] = {{"entered", 1.5, 1}, {"filling", 0.6, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    entered = exited = 0;
+    fx.Frames(1);
+    trigger.OnTriggerEnter(carCollider);
+    fx.Seconds(c.secondsInside);
+    zoneObject.SetActive(false);
+    EXPECT_EQ(exited, c.exited);
+    EXPECT_EQ(zone.CurrentState(), EnterObserver::State::Outside);
+    EXPECT_EQ(Fill(), 0);
+    EXPECT_NEAR(marker.localScale().x, 1.0f, 1e-4f);
+    fx.Seconds(2);
+    zoneObject.SetActive(true);
+    fx.Seconds(2);
+    EXPECT_EQ(zone.CurrentState(), EnterObserver::State::Outside) << "the car has to come back";
+    EXPECT_EQ(entered, c.exited) << "a fill cut short never completes";
+    trigger.OnTriggerExit(carCollider);
+    EXPECT_EQ(exited, c.exited) << "the visit ended once";
+  }
+}
+
+TEST_F(EnterObserverTest, AnEnteredHandlerThatEndsTheVisitAtOnceLeavesTheZoneFree) {
+  struct Case {
+    const char* name;
+    std::function<void(EnterObserverTest&)> handler;
+  };
+  const Case cases[] = {
+      {"hides the zone", [](EnterObserverTest& t) { t.zoneObject.SetActive(false); }},
+      {"takes the car out", [](EnterObserverTest& t) { t.trigger.OnTriggerExit(t.carCollider); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    entered = exited = 0;
+    zoneObject.SetActive(true);
+    wc::Subscription handler = zone.Entered.Subscribe([&] { c.handler(*this); });
+    fx.Frames(1);
+    trigger.OnTriggerEnter(carCollider);
+    fx.Seconds(1.5);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(exited, 1);
+    EXPECT_EQ(zone.CurrentState(), EnterObserver::State::Outside);
+  }
 }
 
 TEST_F(EnterObserverTest, ACollidersWithoutTheHeroAreIgnored) {

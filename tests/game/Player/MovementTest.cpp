@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace wildcat {
 namespace {
 
@@ -85,10 +88,123 @@ TEST_F(MovementTest, ReleasingTheStickLeavesTheCarCoastingOnItsDrag) {
   Release();
   fx.Frames(1);
   float coasting = Flat(body.velocity());
-  EXPECT_GT(coasting, 0.5f * Speed0()) << "release sets nothing";
+  EXPECT_GT(coasting, 0.5f * Speed0()) << "released straight ahead, the car keeps its speed";
   EXPECT_LT(coasting, Speed0());
   fx.Seconds(3);
   EXPECT_LT(Flat(body.velocity()), 0.1f) << "the body's drag brings it to a stop";
+}
+
+TEST_F(MovementTest, TheCarTurnsTowardTheStickByItsRotationSpeedEachFrame) {
+  fx.Frames(2);
+  ASSERT_LT(wc::Angle(hero.transform().rotation(), wc::Quat(1, 0, 0, 0)), 0.5f) << "it starts facing +z";
+  Press(1, 0);  // toward +x: a quarter turn
+  const wc::Quat target = wc::LookRotation(wc::Vec3(1, 0, 0));
+  const float t = movement.RotationSpeed() * (1.0f / 30.0f);
+  ASSERT_LT(t, 1.0f) << "the template's speed must leave a visible turn";
+  fx.Frames(1);  // the first turn is asked; it lands with the next physics step
+  wc::Quat expected = wc::Quat(1, 0, 0, 0);
+  for (int frame = 0; frame < 4; ++frame) {
+    expected = wc::NLerp(expected, target, t);
+    fx.Frames(1);
+    EXPECT_LT(wc::Angle(hero.transform().rotation(), expected), 0.5f)
+        << "frame " << frame << ": turned " << wc::Angle(hero.transform().rotation(), wc::Quat(1, 0, 0, 0)) << " degrees, expected "
+        << wc::Angle(expected, wc::Quat(1, 0, 0, 0));
+  }
+  fx.Seconds(2);
+  EXPECT_LT(wc::Angle(hero.transform().rotation(), target), 1.0f) << "and it ends facing the stick";
+}
+
+TEST_F(MovementTest, ReleasedTheCarRollsToAHaltAlongItsHeading) {
+  struct Step {
+    float x, y;
+    int frames;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;  // the stick before the release
+  };
+  const Case cases[] = {
+      {"straight", {{0, 1, 20}}},
+      {"released mid-turn", {{1, 0, 20}, {0, 1, 2}}},
+      {"one key let go before the other", {{0.707f, 0.707f, 20}, {1, 0, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hero.transform().SetPosition({0, 0.05f, 0});
+    hero.transform().SetRotation(wc::Quat(1, 0, 0, 0));
+    body.SetVelocity(wc::Vec3(0));
+    fx.Frames(3);
+    for (auto& s : c.steps) {
+      Press(s.x, s.y);
+      fx.Frames(s.frames);
+    }
+    Release();
+    fx.Frames(2);  // the last turn asked lands
+    wc::Quat heading = hero.transform().rotation();
+    float worst = 0;
+    for (int i = 0; i < 60; ++i) {
+      fx.Frames(1);
+      wc::Vec3 v = body.velocity();
+      if (Flat(v) < 0.2f) break;
+      wc::Vec3 fwd = hero.transform().forward();
+      float cosine = glm::dot(glm::normalize(wc::Vec3(v.x, 0, v.z)), glm::normalize(wc::Vec3(fwd.x, 0, fwd.z)));
+      worst = std::max(worst, std::acos(std::min(1.0f, std::abs(cosine))) * wc::kRad2Deg);
+    }
+    EXPECT_LT(worst, 2.0f) << "degrees between where the car points and where it rolls";
+    EXPECT_LT(wc::Angle(hero.transform().rotation(), heading), 1.0f) << "a coasting car does not turn";
+    fx.Seconds(3);
+    EXPECT_LT(Flat(body.velocity()), 0.1f);
+  }
+}
+
+TEST_F(MovementTest, TheWheelsRollAboutTheirAxlesWhileTheCarMoves) {
+  auto* rotator = hero.GetComponent<WheelsRotator>();
+  ASSERT_NE(rotator, nullptr);
+  wc::Transform* wheel = hero.transform().Find("WheelFL");
+  ASSERT_NE(wheel, nullptr);
+  fx.Frames(3);
+  const wc::Quat rest = wheel->localRotation();
+  fx.Frames(5);
+  EXPECT_LT(wc::Angle(wheel->localRotation(), rest), 1e-3f) << "a car standing still keeps its wheels still";
+  Press(0, 1);
+  fx.Frames(2);
+  const wc::Quat before = wheel->localRotation();
+  fx.Frames(1);
+  // One frame's roll, about the wheel's own x axis (the axle), by the rotator's speed.
+  wc::Quat roll = glm::inverse(before) * wheel->localRotation();
+  float angle = glm::degrees(glm::angle(roll));
+  wc::Vec3 axis = glm::axis(roll);
+  EXPECT_NEAR(std::abs(axis.x), 1.0f, 1e-3f) << "axis " << axis.x << "," << axis.y << "," << axis.z;
+  EXPECT_NEAR(angle, rotator->RotationSpeed() / 30.0f, 0.05f);
+}
+
+TEST_F(MovementTest, TheCarAnimatorPlaysWhicheverOfStartAndStopCameLast) {
+  // Both moments in one frame, before the animator's update: only the later one may play, so
+  // each clears the other's trigger.
+  auto* stats = hero.GetComponent<MovementStatsHandler>();
+  wc::Transform* shell = hero.transform().Find("Body/Shell");
+  ASSERT_TRUE(stats && shell);
+  struct Case {
+    const char* name;
+    bool startLast;
+  };
+  for (Case c : {Case{"stop, then start", true}, Case{"start, then stop", false}}) {
+    SCOPED_TRACE(c.name);
+    fx.Seconds(1);  // any clip has finished
+    const wc::Vec3 restScale = shell->localScale(), restPosition = shell->localPosition();
+    if (c.startLast) {
+      stats->MovementStopped.Invoke();
+      stats->MovementStarted.Invoke();
+    } else {
+      stats->MovementStarted.Invoke();
+      stats->MovementStopped.Invoke();
+    }
+    fx.Frames(3);
+    bool squashed = std::abs(shell->localScale().y - restScale.y) > 1e-3f;  // the start's squash
+    bool hopped = std::abs(shell->localPosition().y - restPosition.y) > 1e-3f;  // the stop's bounce
+    EXPECT_EQ(squashed, c.startLast);
+    EXPECT_EQ(hopped, !c.startLast);
+  }
 }
 
 TEST_F(MovementTest, UpMovesAwayFromTheCameraAlongTheGroundWhateverItsTilt) {

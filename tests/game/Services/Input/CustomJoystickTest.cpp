@@ -61,6 +61,31 @@ TEST(CustomJoystick, TheKeyboardRaisesTheSameEvents) {
   EXPECT_EQ(car.log, (std::vector<std::string>{"down 0,0", "up -10,0"}));
 }
 
+TEST(CustomJoystick, OnlyThePointerThatOwnsTheStickRaisesTheEvents) {
+  // Someone else touching the control while the stick is held: the car must keep answering the
+  // owner, so neither the other press nor its release may say the stick was let go.
+  struct Case {
+    const char* name;
+    bool keysOwn;  // the keys hold the stick (else finger 1)
+    int other;     // the pointer that comes and goes
+  };
+  const Case cases[] = {{"a second finger", false, 2}, {"the mouse while the keys steer", true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CarStick car;
+    if (c.keysOwn) car.ui.Key(wc::Key::D, true);
+    else car.ui.Down(1, car.At({1, 0}));
+    car.ui.Down(c.other, car.At({-0.5f, 0.5f}));
+    car.ui.Move(c.other, car.At({0, -1}));
+    car.ui.Up(c.other, car.At({0, -1}));
+    EXPECT_NEAR(car.input.Axis().x, 1, 1e-4f) << "the owner still steers";
+    EXPECT_EQ(car.log, (std::vector<std::string>{"down 0,0"}));
+    if (c.keysOwn) car.ui.Key(wc::Key::D, false);
+    else car.ui.Up(1, car.At({1, 0}));
+    EXPECT_EQ(car.log, (std::vector<std::string>{"down 0,0", "up 10,0"}));
+  }
+}
+
 TEST(CustomJoystick, IsBuiltFromItsRegisteredName) {
   auto* info = wc::TypeRegistry::Get().FindComponent("CustomJoystick");
   ASSERT_NE(info, nullptr);

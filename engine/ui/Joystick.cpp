@@ -1,4 +1,4 @@
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 
 #include "engine/input/Axes.h"
 #include "engine/input/Input.h"
@@ -12,25 +12,11 @@ namespace wc {
 
 WC_REGISTER_COMPONENT(Joystick);
 
-Joystick::Joystick(const Joystick& o)
-    : Component(o),
-      IPointerDownHandler(o),
-      IDragHandler(o),
-      IPointerUpHandler(o),
-      _background(o._background),
-      _handle(o._handle),
-      _deadZone(o._deadZone),
-      _handleRange(o._handleRange),
-      _horizontalAxis(o._horizontalAxis),
-      _verticalAxis(o._verticalAxis),
-      _mode(o._mode),
-      _keyboard(o._keyboard) {}
-
 void Joystick::SetAxes(std::string horizontal, std::string vertical) {
-  if (_held) Publish(Vec2{0});
+  if (_hold.held) Publish(Vec2{0});
   _horizontalAxis = std::move(horizontal);
   _verticalAxis = std::move(vertical);
-  if (_held) Publish(_direction);
+  if (_hold.held) Publish(_hold.direction);
 }
 
 RectTransform* Joystick::Background() const {
@@ -60,7 +46,7 @@ Vec2 Joystick::ScreenPointFor(Vec2 deflection) const {
 }
 
 void Joystick::Publish(Vec2 v) {
-  _direction = v;
+  _hold.direction = v;
   Axes::Set(_horizontalAxis, v.x);
   Axes::Set(_verticalAxis, v.y);
 }
@@ -80,59 +66,62 @@ void Joystick::Follow(Vec2 screen) {
 }
 
 void Joystick::OnPointerDown(const PointerEventData& e) {
-  if (_held) return;  // one finger at a time
-  _held = true;
-  _pointer = e.pointerId;
-  _pressPosition = _lastPosition = e.position;
+  if (_hold.held) return;  // one finger at a time
+  _hold.held = true;
+  _hold.pointer = e.pointerId;
+  _hold.pressPosition = _hold.lastPosition = e.position;
+  OnStickHeld(e);
+  if (!_hold.held || _hold.pointer != e.pointerId) return;  // the handler let go or disabled the stick
   if (_mode == JoystickMode::floating) {
     if (RectTransform* bg = _background.get()) {
-      _restPosition = bg->anchoredPosition();
+      _hold.restPosition = bg->anchoredPosition();
       // Move the background so that its centre is under the finger, in its parent's space.
       Transform* parent = bg->transform().parent();
       RectTransform* parentRect = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
       Vec2 from = bg->ScreenCenter();
       Vec2 d = parentRect ? parentRect->ScreenToLocal(e.position) - parentRect->ScreenToLocal(from)
                           : Vec2(e.position.x - from.x, from.y - e.position.y);
-      bg->SetAnchoredPosition(_restPosition + d);
+      bg->SetAnchoredPosition(_hold.restPosition + d);
     }
   }
   Follow(e.position);
 }
 
 void Joystick::OnDrag(const PointerEventData& e) {
-  if (!_held || e.pointerId != _pointer) return;
-  _lastPosition = e.position;
+  if (!_hold.held || e.pointerId != _hold.pointer) return;
+  _hold.lastPosition = e.position;
   Follow(e.position);
 }
 
 void Joystick::OnPointerUp(const PointerEventData& e) {
-  if (!_held || e.pointerId != _pointer) return;
+  if (!_hold.held || e.pointerId != _hold.pointer) return;
   Lift(e);
 }
 
-void Joystick::Lift(const PointerEventData&) {
-  _held = false;
+void Joystick::Lift(const PointerEventData& e) {
+  OnStickReleased(e);
+  _hold.held = false;
   if (auto* h = _handle.get()) h->SetAnchoredPosition(Vec2{0});
   if (_mode == JoystickMode::floating)
-    if (RectTransform* bg = _background.get()) bg->SetAnchoredPosition(_restPosition);
+    if (RectTransform* bg = _background.get()) bg->SetAnchoredPosition(_hold.restPosition);
   Publish(Vec2{0});
 }
 
 void Joystick::OnEnable() {
-  _keys = Vec2{0};
+  _hold.keys = Vec2{0};
   if (auto* input = InputModule::Current()) _frameHook = input->FrameStarted().Subscribe([this] { PollKeyboard(); });
 }
 
 void Joystick::OnDisable() {
   _frameHook.Reset();
-  if (_held) {
+  if (_hold.held) {
     // Whoever holds the stick lets go: through the virtual handler, so a derived control hears it.
-    PointerEventData e{_pointer, _lastPosition, _pressPosition, Vec2{0}};
+    PointerEventData e{_hold.pointer, _hold.lastPosition, _hold.pressPosition, Vec2{0}};
     OnPointerUp(e);
-    if (_held) Lift(e);
+    if (_hold.held) Lift(e);
     if (auto* ui = UiModule::Current()) ui->ForgetHandler(*this);
   }
-  _keys = Vec2{0};
+  _hold.keys = Vec2{0};
 }
 
 void Joystick::PollKeyboard() {
@@ -143,25 +132,25 @@ void Joystick::PollKeyboard() {
   if (Input::GetKey(Key::W) || Input::GetKey(Key::Up)) k.y += 1;
   if (Input::GetKey(Key::S) || Input::GetKey(Key::Down)) k.y -= 1;
   if (float len = glm::length(k); len > 1) k /= len;
-  bool keysHold = _held && _pointer == kKeyboardPointerId;
-  if (k == _keys && (keysHold || k == Vec2{0})) return;
-  _keys = k;
-  if (_held && !keysHold) return;  // a finger has the stick
+  bool keysHold = _hold.held && _hold.pointer == kKeyboardPointerId;
+  if (k == _hold.keys && (keysHold || k == Vec2{0})) return;
+  _hold.keys = k;
+  if (_hold.held && !keysHold) return;  // a finger has the stick
   if (!keysHold && k == Vec2{0}) return;
   Vec2 centre = ScreenCenter();
   if (!keysHold) {
     OnPointerDown({kKeyboardPointerId, centre, centre, Vec2{0}});
-    if (!_held || _pointer != kKeyboardPointerId) return;
+    if (!_hold.held || _hold.pointer != kKeyboardPointerId) return;
     // The press moved a floating stick under its own centre: nothing changes, but the finger
     // now goes to where the keys point.
     centre = ScreenCenter();
   }
   if (k == Vec2{0}) {
-    OnPointerUp({kKeyboardPointerId, _lastPosition, _pressPosition, Vec2{0}});
+    OnPointerUp({kKeyboardPointerId, _hold.lastPosition, _hold.pressPosition, Vec2{0}});
     return;
   }
   Vec2 to = ScreenPointFor(k);
-  OnDrag({kKeyboardPointerId, to, _pressPosition, to - _lastPosition});
+  OnDrag({kKeyboardPointerId, to, _hold.pressPosition, to - _hold.lastPosition});
 }
 
 }  // namespace wc

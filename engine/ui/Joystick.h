@@ -15,6 +15,13 @@
 // pointer up - through the same virtual handlers, so a derived control sees the keyboard exactly
 // as a finger. Disabling the stick while held lifts the finger (axes back to 0).
 //
+// A derived control that cares when the stick is taken and let go overrides OnStickHeld and
+// OnStickReleased: they run for the owning pointer only (a second finger, or the mouse while the
+// keys steer, raises neither), Held before the axes move and Released before they return to 0.
+//
+// A clone (a template instance) copies the settings and starts released: the run-time state sits
+// in members whose copy is empty.
+//
 // Dependencies: the UI (PointerEvents.h, RectTransform geometry) and the input module (keys).
 #pragma once
 
@@ -31,8 +38,6 @@ WC_ENUM(JoystickMode, fixed, floating)
 
 class Joystick : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
  public:
-  Joystick() = default;
-  Joystick(const Joystick& o);
   void VisitFields(FieldVisitor& v) override {
     Component::VisitFields(v);
     v.Optional("background", _background);
@@ -53,10 +58,10 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
   void OnPointerUp(const PointerEventData& e) override;
 
   // The axes as published: (0, 0) when released or inside the dead zone.
-  Vec2 Direction() const { return _direction; }
-  bool IsHeld() const { return _held; }
+  Vec2 Direction() const { return _hold.direction; }
+  bool IsHeld() const { return _hold.held; }
   // The pointer holding the stick (kKeyboardPointerId for the keys); meaningless when not held.
-  int ActivePointer() const { return _pointer; }
+  int ActivePointer() const { return _hold.pointer; }
   // The stick's centre and a full deflection's length, in window pixels, now.
   Vec2 ScreenCenter() const;
   float ScreenRadius() const;
@@ -79,6 +84,12 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
   bool keyboard() const { return _keyboard; }
   void SetKeyboard(bool on) { _keyboard = on; }
 
+ protected:
+  // The owning pointer took the stick (the axes still read 0) / is letting it go (the axes still
+  // read the last deflection).
+  virtual void OnStickHeld(const PointerEventData&) {}
+  virtual void OnStickReleased(const PointerEventData&) {}
+
  private:
   RectTransform* Background() const;
   void Follow(Vec2 screen);
@@ -95,13 +106,20 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
   JoystickMode _mode = JoystickMode::fixed;
   bool _keyboard = true;
 
-  bool _held = false;
-  int _pointer = 0;
-  Vec2 _direction{0};
-  Vec2 _restPosition{0};   // the floating background's place when released
-  Vec2 _lastPosition{0};   // the holding pointer's last window position
-  Vec2 _pressPosition{0};
-  Vec2 _keys{0};           // the keyboard's current direction
+  // What is on the stick now. Its copy is a released stick, so a clone never inherits a finger.
+  struct Hold {
+    bool held = false;
+    int pointer = 0;
+    Vec2 direction{0};
+    Vec2 restPosition{0};   // the floating background's place when released
+    Vec2 lastPosition{0};   // the holding pointer's last window position
+    Vec2 pressPosition{0};
+    Vec2 keys{0};           // the keyboard's current direction
+    Hold() = default;
+    Hold(const Hold&) {}
+    Hold& operator=(const Hold&) = delete;
+  };
+  Hold _hold;
   Subscription _frameHook;
 };
 

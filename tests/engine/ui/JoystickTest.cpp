@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Axes.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +213,18 @@ TEST(Joystick, ComesFromDataWithItsFields) {
     env.Frames(1);
     EXPECT_NEAR(wc::Axes::Get("SteerX"), 0.5f, 1e-4f);
     EXPECT_EQ(wc::Axes::Get("Horizontal"), 0.0f);
+
+    // A copy made while the stick is held has the settings, its own parts, and no finger.
+    auto& copy = wc::Instantiate(stick->gameObject());
+    auto* clone = copy.GetComponent<wc::Joystick>();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->mode(), wc::JoystickMode::floating);
+    EXPECT_FLOAT_EQ(clone->deadZone(), 0.2f);
+    EXPECT_EQ(clone->horizontalAxis(), "SteerX");
+    EXPECT_EQ(clone->handle(), copy.transform().Find("Background/Handle")->gameObject().GetComponent<wc::RectTransform>());
+    EXPECT_FALSE(clone->IsHeld());
+    EXPECT_EQ(clone->Direction(), Vec2(0));
+    EXPECT_TRUE(stick->IsHeld());
   }
   wc::Screen::SetSize(540, 960);
 }
