@@ -7,7 +7,8 @@
 //   2. a screenshot of the running level is a picture (not flat), with the HUD's cash label
 //      where it belongs (its dark pill at the top centre, the green banknote, white digits);
 //   3. a save made in the page survives a reload (IndexedDB): the reloaded game starts with the
-//      cash the first one saved.
+//      cash the first one saved;
+//   4. a hidden tab stops the game's frames, and they go on when it shows again.
 // Prints the load and frame figures it measured (docs/PERFORMANCE.md) as a last "figures" line.
 //
 //   node tests/web/browser-test.js [SITE_DIR] [--shots DIR]
@@ -149,6 +150,23 @@ async function main() {
     const kept = again.progress.CashData.CashCount;
     if (kept !== cash) fail(`after a reload the game has ${kept} cash, not the ${cash} saved before it`);
     console.log(`web: after a reload the game has the ${cash} cash saved before it`);
+
+    // --- 4. hidden, the game pauses -----------------------------------------------------------
+    // A headless tab is never hidden by itself: the page is told so, as a browser tells it.
+    const setHidden = (hidden) => browser.evaluate(`(() => {
+      for (const [k, v] of [['hidden', ${hidden}], ['visibilityState', ${hidden} ? 'hidden' : 'visible']])
+        Object.defineProperty(document, k, { value: v, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    })()`);
+    const frame = async () => JSON.parse(await browser.evaluate("Module.ccall('wildcat_state_dump', 'string')")).frame;
+    await setHidden(true);
+    const hiddenFrom = await frame();
+    await browser.evaluate('new Promise((r) => setTimeout(r, 1500))');
+    const hiddenTo = await frame();
+    await setHidden(false);
+    if (hiddenTo !== hiddenFrom) fail(`the game ran ${hiddenTo - hiddenFrom} frames while its tab was hidden`);
+    await browser.waitFor('frames after the tab shows again', async () => (await frame()) > hiddenTo, 20000);
+    console.log('web: a hidden tab pauses the game; it goes on when shown');
   } finally {
     const errors = browser.console.filter((l) => /^page exception|Aborted\(/.test(l));
     await browser.close();

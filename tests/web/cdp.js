@@ -41,7 +41,8 @@ class Browser {
     ];
     // Chromium's sandbox cannot start as root (CI runs as root); elsewhere it stays on.
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-    const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    // A process group of its own, so that closing ends its helper processes too.
+    const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
     let stderr = '';
     proc.stderr.on('data', (d) => { stderr = (stderr + d).slice(-4000); });
     const b = new Browser(proc, profile, log);
@@ -158,17 +159,19 @@ class Browser {
   }
 
   async close() {
-    try { this.ws.close(); } catch (e) { /* gone already */ }
-    if (this.proc.exitCode === null && this.proc.signalCode === null) {
-      const exited = new Promise((r) => this.proc.once('exit', r));
-      this.proc.kill('SIGTERM');
+    const running = () => this.proc.exitCode === null && this.proc.signalCode === null;
+    const exited = new Promise((r) => (running() ? this.proc.once('exit', r) : r()));
+    // Asked to, Chromium ends its helpers and writes its profile out before it exits.
+    if (running() && this.ws && this.ws.readyState === WebSocket.OPEN) {
+      this.send('Browser.close', {}, null).catch(() => {});
       await Promise.race([exited, sleep(10000)]);
-      if (this.proc.exitCode === null && this.proc.signalCode === null) {
-        this.proc.kill('SIGKILL');
-        await Promise.race([exited, sleep(5000)]);
-      }
     }
-    // Chromium's helper processes may still be writing their last files for a moment.
+    try { this.ws.close(); } catch (e) { /* gone already */ }
+    for (const signal of ['SIGTERM', 'SIGKILL']) {
+      if (!running()) break;
+      try { process.kill(-this.proc.pid, signal); } catch (e) { /* gone meanwhile */ }
+      await Promise.race([exited, sleep(5000)]);
+    }
     fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
   }
 }
