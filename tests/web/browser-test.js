@@ -8,7 +8,9 @@
 //      where it belongs (its dark pill at the top centre, the green banknote, white digits);
 //   3. a save made in the page survives a reload (IndexedDB): the reloaded game starts with the
 //      cash the first one saved;
-//   4. a hidden tab stops the game's frames, and they go on when it shows again.
+//   4. a hidden tab stops the game's frames, and they go on when it shows again;
+//   5. the page's own events steer: a mouse drag and a finger on the lower half hold the stick
+//      (pointer 0, then 1) and deflect it, W holds it up, and letting go returns it to rest.
 // Prints the load and frame figures it measured (docs/PERFORMANCE.md) as a last "figures" line.
 //
 //   node tests/web/browser-test.js [SITE_DIR] [--shots DIR]
@@ -167,6 +169,31 @@ async function main() {
     if (hiddenTo !== hiddenFrom) fail(`the game ran ${hiddenTo - hiddenFrom} frames while its tab was hidden`);
     await browser.waitFor('frames after the tab shows again', async () => (await frame()) > hiddenTo, 20000);
     console.log('web: a hidden tab pauses the game; it goes on when shown');
+
+    // --- 5. the page's pointers and keys ----------------------------------------------------------
+    const input = async () => JSON.parse(await browser.evaluate("Module.ccall('wildcat_state_dump', 'string')")).input;
+    const held = (id) => async () => { const i = await input(); return i.pointers.includes(id) && i.axes.Vertical > 0.5 ? i : null; };
+    const rest = async () => { const i = await input(); return i.pointers.length === 0 && i.axes.Vertical === 0 && i.axes.Horizontal === 0 ? i : null; };
+    const x = kWidth / 2, y = kHeight * 0.8;
+    const mouse = (type, py, buttons) => browser.send('Input.dispatchMouseEvent', { type, x, y: py, button: 'left', buttons, clickCount: 1 });
+    await mouse('mousePressed', y, 1);
+    await mouse('mouseMoved', y - 40, 1);
+    await browser.waitFor('a mouse drag up to hold the stick as pointer 0', held(0), 20000);
+    await mouse('mouseReleased', y - 40, 0);
+    await browser.waitFor('the stick to come back to rest after the mouse', rest, 20000);
+    await browser.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 2 });
+    const touch = (type, py) => browser.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y: py, id: 7 }] });
+    await touch('touchStart', y);
+    await touch('touchMove', y - 40);
+    await browser.waitFor('a finger dragged up to hold the stick as pointer 1', held(1), 20000);
+    await touch('touchEnd', y - 40);
+    await browser.waitFor('the stick to come back to rest after the finger', rest, 20000);
+    const key = (type) => browser.send('Input.dispatchKeyEvent', { type, code: 'KeyW', key: 'w', windowsVirtualKeyCode: 87 });
+    await key('keyDown');
+    await browser.waitFor('W to hold the stick up', async () => ((await input()).axes.Vertical > 0.5 ? true : null), 20000);
+    await key('keyUp');
+    await browser.waitFor('the stick to come back to rest after W', rest, 20000);
+    console.log('web: the mouse, a finger and W steer the car through the page\'s events');
   } finally {
     const errors = browser.console.filter((l) => /^page exception|Aborted\(/.test(l));
     await browser.close();
