@@ -3,7 +3,11 @@
 // Chromium (software WebGL2) at a phone's portrait 540x960, and checks, as the desktop's scenario
 // and render checks do:
 //   1. a scenario script passed in the page's address drives the car into Mine1's entrance
-//      through the joystick, and the state dump on the console shows the zone entered;
+//      through the joystick, and the state dump on the console shows the zone entered; then it
+//      drives Level1's first loop (the refinery's loading bay, the fuel station, back to Mine1).
+//      The page runs on the real clock: at a software renderer's few frames a second the car
+//      steers in coarser steps and the lap takes longer than the desktop's 10 s, so its time is a
+//      figure here, not a check;
 //   2. a screenshot of the running level is a picture (not flat), with the HUD's cash label
 //      where it belongs (its dark pill at the top centre, the green banknote, white digits);
 //   3. a save made in the page survives a reload (IndexedDB): the reloaded game starts with the
@@ -105,6 +109,10 @@ async function main() {
       'give cash 777',
       'save',
       'dump saved',
+      'drive-to Factory1/LoadingBay 1.5',
+      'drive-to FuelStation 2.5',
+      'drive-to Mine1/Entrance',
+      'dump back',
     ].join('\n');
     const address = `${url}?seed=1&script=${encodeURIComponent(script)}`;
 
@@ -138,6 +146,14 @@ async function main() {
     if (j.digitsWhite < 60) fail(`no digits where the cash label belongs (${j.digitsWhite} white pixels)${where}`);
     console.log(`web: the screenshot is the level (${j.colours} colours) with the cash label at the top centre`);
 
+    const back = parseDump((await browser.waitForConsole('the dump after the loop', /^wildcat dump back .*/, 0, kLoadTimeoutMs))[0], 'back');
+    const lap = back.time - saved.time;
+    // Just arrived: the entrance's sign is filling (or, on a slow frame, already full).
+    if (!['filling', 'entered'].includes(back.zones['Mine1/Entrance']))
+      fail(`back from the loop, Mine1's entrance is "${back.zones['Mine1/Entrance']}", not filling`);
+    console.log(`web: the script drove Level1's loop back to Mine1 in ${lap.toFixed(1)} s of game time`);
+    figures.lapSeconds = Number(lap.toFixed(2));
+
     // Frame costs while the level runs (the car stands in the entrance).
     await browser.evaluate('new Promise((r) => setTimeout(r, 3000))');
     figures.frames = JSON.parse(await browser.evaluate("Module.ccall('wildcat_frame_stats', 'string')"));
@@ -152,6 +168,8 @@ async function main() {
     const kept = again.progress.CashData.CashCount;
     if (kept !== cash) fail(`after a reload the game has ${kept} cash, not the ${cash} saved before it`);
     console.log(`web: after a reload the game has the ${cash} cash saved before it`);
+    // The reloaded page plays the script again; the checks below want the stick to themselves.
+    await browser.waitForConsole('the reloaded script to end', /^wildcat dump back /, before, kLoadTimeoutMs);
 
     // --- 4. hidden, the game pauses -----------------------------------------------------------
     // A headless tab is never hidden by itself: the page is told so, as a browser tells it.
