@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Engine.h"
 #include "game/Diagnostics/GoodsStateDump.h"
+#include "game/Diagnostics/TradeStateDump.h"
 #include "game/EnterLogic/EnterObserver.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/Player/Hero.h"
@@ -47,6 +48,8 @@ GameSession::GameSession(wc::Engine&) {
   });
   wc::StateDump::Register("mines", [] { return DumpMines(); });
   wc::StateDump::Register("stations", [] { return DumpStations(); });
+  wc::StateDump::Register("factories", [] { return DumpFactories(); });
+  wc::StateDump::Register("clients", [] { return DumpClients(); });
   wc::StateDump::Register("zones", [] {
     // Every hold-to-enter zone of the level, by its object path, with its state.
     std::string out = "{";
@@ -65,6 +68,8 @@ GameSession::~GameSession() {
   wc::StateDump::Unregister("zones");
   wc::StateDump::Unregister("mines");
   wc::StateDump::Unregister("stations");
+  wc::StateDump::Unregister("factories");
+  wc::StateDump::Unregister("clients");
   wc::StateDump::Unregister("progress");
   wc::StateDump::Unregister("haptics");
 }

@@ -17,26 +17,12 @@ WC_REGISTER_COMPONENT(AudioSource);
 
 namespace {
 constexpr float kMinPitch = 0.05f, kMaxPitch = 3.0f;
+}  // namespace
 
-uint64_t NextVoiceId() {
+uint64_t detail::NextVoiceId() {
   static std::atomic<uint64_t> next{0};
   return ++next;
 }
-}  // namespace
-
-AudioSource::AudioSource() : _voiceId(NextVoiceId()) {}
-
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o),
-      _clipName(o._clipName),
-      _volume(o._volume),
-      _pitch(o._pitch),
-      _loop(o._loop),
-      _playOnAwake(o._playOnAwake),
-      _mute(o._mute),
-      _clip(o._clip),
-      _resolved(o._resolved),
-      _voiceId(NextVoiceId()) {}
 
 void AudioSource::VisitFields(FieldVisitor& v) {
   Component::VisitFields(v);
@@ -134,7 +120,7 @@ void AudioSource::Stop() {
   if (!_playing) return;
   _playing = false;
   _position = 0;
-  if (auto* m = AudioModule::Current()) m->RemoveVoice(_voiceId);
+  if (auto* m = AudioModule::Current()) m->RemoveVoice(_voice->value);
 }
 
 // Rebases the play position on now, so that a change of pitch or loop applies from this moment.
@@ -190,7 +176,7 @@ void AudioSource::Sync() {
   auto* m = AudioModule::Current();
   if (!m) return;
   double end = _since + (double(_clip->length()) - _position) / double(_pitch);
-  m->SetVoice({_voiceId, _serial, _clip, _mute ? 0.0f : _volume, _pitch, _loop, end});
+  m->SetVoice({_voice->value, _serial, _clip, _mute ? 0.0f : _volume, _pitch, _loop, end});
 }
 
 }  // namespace wc

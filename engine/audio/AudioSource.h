@@ -24,11 +24,16 @@
 
 namespace wc {
 
+namespace detail {
+uint64_t NextVoiceId();
+// The mixer's name for one source's voice, drawn when the source is made.
+struct VoiceId {
+  uint64_t value = NextVoiceId();
+};
+}  // namespace detail
+
 class AudioSource : public Component {
  public:
-  AudioSource();
-  // Copies the settings; a copy starts silent with a voice of its own.
-  AudioSource(const AudioSource& o);
 
   void VisitFields(FieldVisitor& v) override;
   void Awake() override;
@@ -75,14 +80,15 @@ class AudioSource : public Component {
   bool _playOnAwake = false;
   bool _mute = false;
 
-  // Playback, on the unscaled engine clock.
+  // The clip the name resolves to (a copy may keep its original's).
   mutable std::shared_ptr<const AudioClip> _clip;
   mutable bool _resolved = false;
-  bool _playing = false;
-  double _position = 0;  // clip seconds at _since
-  double _since = 0;
-  uint32_t _serial = 0;
-  uint64_t _voiceId;
+  // Playback, on the unscaled engine clock: a copy starts silent, with a voice of its own.
+  PerInstance<bool> _playing;
+  PerInstance<double> _position;  // clip seconds at _since
+  PerInstance<double> _since;
+  PerInstance<uint32_t> _serial;
+  PerInstance<detail::VoiceId> _voice;
 };
 
 }  // namespace wc

@@ -1,12 +1,15 @@
 // Multicast events. Handlers run in subscription order. Raising walks a snapshot of the handler
 // list, so a subscribe or unsubscribe made inside a handler takes effect at the next raise (a
-// handler removed mid-raise still runs in that raise, as the list was taken before).
+// handler removed mid-raise still runs in that raise, as the list was taken before). Subscribing
+// and unsubscribing stay cheap with thousands of subscribers: the list is copied only when a
+// raise in progress holds it.
 //
 // A subscription is a token the subscriber owns: dropping or resetting it unsubscribes. Tokens and
 // events may die in either order. Copying an event yields an empty one: subscribers belong to an
 // instance, never to its copy (templates are cloned by copy).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,42 +100,67 @@ class Event {
   [[nodiscard]] Subscription Subscribe(Handler h) {
     auto& core = Core();
     uint64_t id = ++core->nextId;
-    auto next = std::make_shared<List>(core->list ? *core->list : List{});
-    next->push_back({id, std::make_shared<Handler>(std::move(h))});
-    core->list = std::move(next);
+    core->Writable().push_back({id, std::make_shared<Handler>(std::move(h))});
+    ++core->live;
     return Subscription(std::weak_ptr<detail::EventCore>(core), id);
   }
 
-  // Calls every handler of the snapshot taken now.
+  // Calls every handler of the list as it is now; the raise holds on to that list, so changes
+  // made by handlers go to a copy and apply from the next raise.
   void Invoke(Args... args) const {
     if (!_core || !_core->list) return;
     std::shared_ptr<const List> snapshot = _core->list;
-    for (const auto& e : *snapshot) (*e.handler)(args...);
+    for (const auto& e : *snapshot)
+      if (e.handler) (*e.handler)(args...);
   }
   void operator()(Args... args) const { Invoke(args...); }
 
-  bool HasSubscribers() const { return _core && _core->list && !_core->list->empty(); }
-  size_t SubscriberCount() const { return _core && _core->list ? _core->list->size() : 0; }
+  bool HasSubscribers() const { return _core && _core->live > 0; }
+  size_t SubscriberCount() const { return _core ? _core->live : 0; }
   void Clear() {
-    if (_core) _core->list.reset();
+    if (!_core) return;
+    _core->list.reset();
+    _core->live = 0;
   }
 
  private:
   struct Entry {
-    uint64_t id;
-    std::shared_ptr<Handler> handler;
+    uint64_t id;                       // ids grow along the list
+    std::shared_ptr<Handler> handler;  // null once unsubscribed (until the list is compacted)
   };
   using List = std::vector<Entry>;
   struct CoreImpl : detail::EventCore {
-    std::shared_ptr<const List> list;
+    std::shared_ptr<List> list;
+    size_t live = 0;
     uint64_t nextId = 0;
+
+    // The list to change. Only while a raise walks it (it is shared then) is it copied first, so
+    // subscribing and unsubscribing cost O(1) and O(log n) outside raises, and a raise that
+    // changes the list pays one copy.
+    List& Writable() {
+      if (!list) {
+        list = std::make_shared<List>();
+      } else if (list.use_count() > 1) {
+        auto next = std::make_shared<List>();
+        next->reserve(live + 1);
+        for (const auto& e : *list)
+          if (e.handler) next->push_back(e);
+        list = std::move(next);
+      }
+      return *list;
+    }
+    static typename List::iterator Find(List& l, uint64_t id) {
+      auto it = std::lower_bound(l.begin(), l.end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
+      return it != l.end() && it->id == id && it->handler ? it : l.end();
+    }
     void Remove(uint64_t id) override {
-      if (!list) return;
-      auto next = std::make_shared<List>();
-      next->reserve(list->size());
-      for (const auto& e : *list)
-        if (e.id != id) next->push_back(e);
-      list = std::move(next);
+      if (!list || Find(*list, id) == list->end()) return;
+      List& l = Writable();
+      Find(l, id)->handler.reset();
+      --live;
+      // Holes are squeezed out once they are most of the list (never under a raise: it was copied).
+      if (l.size() >= 16 && live * 2 < l.size())
+        std::erase_if(l, [](const Entry& e) { return !e.handler; });
     }
   };
   std::shared_ptr<CoreImpl>& Core() {

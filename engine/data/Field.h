@@ -86,15 +86,38 @@ struct PathRefOps {
   const char* (*expected)();
 };
 
+// What a data file may put in a field beyond its type, declared with the field:
+//   v("Prices", Prices, {.min = 0, .nonEmpty = true});
+//   v.Optional("_upgradeType", _upgradeType);   // named enumerations are always held to their members
+// The loader of data files refuses anything else when it reads the file, naming the file, the object
+// and the field. Stored records (the progress) are not held to rules: their owner repairs them.
+struct FieldRule {
+  double min = -1e308;  // numbers, and every number inside a vector or a list
+  double max = 1e308;
+  bool nonEmpty = false;  // strings, lists and maps hold something; references are not null
+  bool Any() const { return min > -1e308 || max < 1e308 || nonEmpty; }
+};
+
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
   virtual void Visit(std::string_view name, FieldRef ref, bool optional) = 0;
+  // Visitors that check values (the data-file loader) take the rule too; others ignore it.
+  virtual void VisitWithRule(std::string_view name, FieldRef ref, bool optional, const FieldRule& /*rule*/) {
+    Visit(name, ref, optional);
+  }
+  // A condition across fields, written after the fields it reads: a checking visitor reports
+  // `message` when it is false (values read so far are in place when it is evaluated).
+  virtual void Require(bool /*ok*/, std::string_view /*message*/) {}
 
   template <class T>
   void operator()(std::string_view name, T& value);
   template <class T>
+  void operator()(std::string_view name, T& value, const FieldRule& rule);
+  template <class T>
   void Optional(std::string_view name, T& value);
+  template <class T>
+  void Optional(std::string_view name, T& value, const FieldRule& rule);
 };
 
 template <class T>
@@ -110,8 +133,16 @@ void FieldVisitor::operator()(std::string_view name, T& value) {
   Visit(name, MakeFieldRef(value), false);
 }
 template <class T>
+void FieldVisitor::operator()(std::string_view name, T& value, const FieldRule& rule) {
+  VisitWithRule(name, MakeFieldRef(value), false, rule);
+}
+template <class T>
 void FieldVisitor::Optional(std::string_view name, T& value) {
   Visit(name, MakeFieldRef(value), true);
+}
+template <class T>
+void FieldVisitor::Optional(std::string_view name, T& value, const FieldRule& rule) {
+  VisitWithRule(name, MakeFieldRef(value), true, rule);
 }
 
 #define WC_SCALAR_FIELD(Type, Kind)                                                       \

@@ -183,8 +183,6 @@ void JsonReadContext::Error(std::string_view fieldPath, std::string_view what) {
   errors.push_back(std::move(msg));
 }
 
-namespace {
-
 const char* JsonTypeName(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
@@ -199,6 +197,8 @@ const char* JsonTypeName(const Json& j) {
   }
 }
 
+namespace {
+
 bool ReadFloatArray(const Json& j, float* out, int minN, int maxN, JsonReadContext& ctx, const std::string& path,
                     const char* what) {
   if (!j.is_array() || int(j.size()) < minN || int(j.size()) > maxN) {
@@ -212,8 +212,8 @@ bool ReadFloatArray(const Json& j, float* out, int minN, int maxN, JsonReadConte
       return false;
     }
     double d = j[i].get<double>();
-    if (!std::isfinite(d)) {
-      ctx.Error(path, "numbers must be finite");
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
+      ctx.Error(path, "element " + std::to_string(i) + " is outside the range of a float");
       return false;
     }
     out[i] = float(d);
@@ -237,7 +237,8 @@ bool ReadColorHex(const std::string& s, Color& c) {
 class ReadVisitor : public FieldVisitor {
  public:
   ReadVisitor(const Json& obj, JsonReadContext& ctx, const std::string& path) : _obj(obj), _ctx(ctx), _path(path) {}
-  void Visit(std::string_view name, FieldRef ref, bool optional) override {
+  void Visit(std::string_view name, FieldRef ref, bool optional) override { VisitWithRule(name, ref, optional, {}); }
+  void VisitWithRule(std::string_view name, FieldRef ref, bool optional, const FieldRule& rule) override {
     std::string key(name);
     _seen.insert(key);
     std::string fieldPath = _path.empty() ? key : _path + "." + key;
@@ -247,7 +248,10 @@ class ReadVisitor : public FieldVisitor {
       else if (!optional && _ctx.keyNotes) _ctx.keyNotes->push_back({JsonKeyNote::Kind::Missing, fieldPath});
       return;
     }
-    ReadFieldJson(*it, ref, _ctx, fieldPath);
+    ReadFieldJson(*it, ref, _ctx, fieldPath, rule);
+  }
+  void Require(bool ok, std::string_view message) override {
+    if (!ok && _ctx.authored) _ctx.Error(_path, message);
   }
   const std::set<std::string>& Seen() const { return _seen; }
 
@@ -279,9 +283,25 @@ void ReadFieldsJson(const Json& obj, FieldRef record, JsonReadContext& ctx, cons
   }
 }
 
-void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std::string& path) {
+void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std::string& path, const FieldRule& rule) {
   auto mismatch = [&](const char* expected) {
     ctx.Error(path, std::string("expected ") + expected + ", found " + JsonTypeName(j));
+  };
+  const bool checkRule = ctx.authored && rule.Any();
+  // Numbers held to the rule's range (authored data only).
+  auto inRange = [&](double v, const std::string& where) {
+    if (!checkRule) return true;
+    if (v < rule.min) ctx.Error(where, FormatDouble(v) + " is below the smallest allowed value, " + FormatDouble(rule.min));
+    else if (v > rule.max) ctx.Error(where, FormatDouble(v) + " is above the largest allowed value, " + FormatDouble(rule.max));
+    else return true;
+    return false;
+  };
+  auto floatsInRange = [&](const float* f, int n) {
+    for (int i = 0; i < n; ++i)
+      if (!inRange(f[i], path)) return;
+  };
+  auto notEmpty = [&](bool empty, const char* what) {
+    if (checkRule && rule.nonEmpty && empty) ctx.Error(path, std::string("must ") + what);
   };
   switch (ref.kind) {
     case FieldKind::Bool:
@@ -294,32 +314,64 @@ void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std:
                                         : j.get<int64_t>();
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
           ctx.Error(path, "integer out of the 32-bit range");
-        } else {
+        } else if (inRange(double(v), path)) {
           *static_cast<int32_t*>(ref.ptr) = int32_t(v);
         }
       } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() &&
                  std::abs(j.get<double>()) < 2147483648.0) {
-        *static_cast<int32_t*>(ref.ptr) = int32_t(j.get<double>());
+        if (inRange(j.get<double>(), path)) *static_cast<int32_t*>(ref.ptr) = int32_t(j.get<double>());
       } else {
         mismatch("an integer");
       }
       break;
     }
-    case FieldKind::Float:
-      if (j.is_number() && std::isfinite(j.get<double>())) *static_cast<float*>(ref.ptr) = float(j.get<double>());
-      else mismatch("a number");
+    case FieldKind::Float: {
+      if (!j.is_number()) {
+        mismatch("a number");
+        break;
+      }
+      double d = j.get<double>();
+      // Narrowing a double beyond the float range is undefined. Authored data refuses such a
+      // number; a stored record reads it as an infinity of its sign, so that its owner's repair
+      // (which already catches non-finite values) mends that one field instead of the whole record
+      // being given up.
+      if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
+        if (ctx.authored)
+          ctx.Error(path, FormatDouble(d) + " is outside the range of a float");
+        else
+          *static_cast<float*>(ref.ptr) = d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+      } else if (inRange(d, path))
+        *static_cast<float*>(ref.ptr) = float(d);
       break;
+    }
     case FieldKind::Double:
-      if (j.is_number()) *static_cast<double*>(ref.ptr) = j.get<double>();
-      else mismatch("a number");
+      if (!j.is_number()) mismatch("a number");
+      else if (!std::isfinite(j.get<double>())) ctx.Error(path, "numbers must be finite");
+      else if (inRange(j.get<double>(), path)) *static_cast<double*>(ref.ptr) = j.get<double>();
       break;
     case FieldKind::String:
-      if (j.is_string()) *static_cast<std::string*>(ref.ptr) = j.get<std::string>();
-      else mismatch("a string");
+      if (!j.is_string()) {
+        mismatch("a string");
+        break;
+      }
+      notEmpty(j.get_ref<const std::string&>().empty(), "not be empty");
+      *static_cast<std::string*>(ref.ptr) = j.get<std::string>();
       break;
-    case FieldKind::Vector2: ReadFloatArray(j, &static_cast<Vec2*>(ref.ptr)->x, 2, 2, ctx, path, "[x, y]"); break;
-    case FieldKind::Vector3: ReadFloatArray(j, &static_cast<Vec3*>(ref.ptr)->x, 3, 3, ctx, path, "[x, y, z]"); break;
-    case FieldKind::Vector4: ReadFloatArray(j, &static_cast<Vec4*>(ref.ptr)->x, 4, 4, ctx, path, "[x, y, z, w]"); break;
+    case FieldKind::Vector2: {
+      auto* f = &static_cast<Vec2*>(ref.ptr)->x;
+      if (ReadFloatArray(j, f, 2, 2, ctx, path, "[x, y]")) floatsInRange(f, 2);
+      break;
+    }
+    case FieldKind::Vector3: {
+      auto* f = &static_cast<Vec3*>(ref.ptr)->x;
+      if (ReadFloatArray(j, f, 3, 3, ctx, path, "[x, y, z]")) floatsInRange(f, 3);
+      break;
+    }
+    case FieldKind::Vector4: {
+      auto* f = &static_cast<Vec4*>(ref.ptr)->x;
+      if (ReadFloatArray(j, f, 4, 4, ctx, path, "[x, y, z, w]")) floatsInRange(f, 4);
+      break;
+    }
     case FieldKind::Rotation: {
       // Data files write rotations as Euler angles in degrees; [x, y, z, w] is a quaternion.
       float f[4] = {0, 0, 0, 1};
@@ -355,13 +407,19 @@ void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std:
       int v[3] = {0, 0, 0};
       bool ok = true;
       for (int i = 0; i < n; ++i) {
-        if (!j[size_t(i)].is_number_integer()) ok = false;
-        else v[i] = j[size_t(i)].get<int>();
+        const Json& e = j[size_t(i)];
+        if (!e.is_number_integer() || (e.is_number_unsigned() && e.get<uint64_t>() > uint64_t(INT32_MAX)) ||
+            (!e.is_number_unsigned() && (e.get<int64_t>() < INT32_MIN || e.get<int64_t>() > INT32_MAX)))
+          ok = false;
+        else v[i] = int(e.get<int64_t>());
       }
       if (!ok) {
-        mismatch("integers");
+        mismatch("32-bit integers");
         break;
       }
+      for (int i = 0; i < n; ++i)
+        if (!inRange(v[i], path)) ok = false;
+      if (!ok) break;
       if (n == 2) *static_cast<IVec2*>(ref.ptr) = {v[0], v[1]};
       else *static_cast<IVec3*>(ref.ptr) = {v[0], v[1], v[2]};
       break;
@@ -378,10 +436,18 @@ void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std:
           ctx.Error(path, "\"" + j.get<std::string>() + "\" is not one of " + list);
         }
       } else if (j.is_number_integer() || j.is_number_unsigned()) {
-        // Stored records keep unknown numbers as they are; the owner decides what is valid.
-        int64_t v = j.is_number_unsigned() ? int64_t(std::min<uint64_t>(j.get<uint64_t>(), INT32_MAX)) : j.get<int64_t>();
-        if (v < INT32_MIN || v > INT32_MAX) ctx.Error(path, "integer out of the 32-bit range");
-        else *out = int32_t(v);
+        // Stored records keep unknown numbers as they are; the owner decides what is valid. An
+        // authored file must name a member.
+        int64_t v = j.is_number_unsigned() ? int64_t(std::min<uint64_t>(j.get<uint64_t>(), INT64_MAX)) : j.get<int64_t>();
+        if (v < INT32_MIN || v > INT32_MAX) {
+          ctx.Error(path, "integer out of the 32-bit range");
+        } else if (ctx.authored && (v < 0 || v >= names.Count())) {
+          std::string list;
+          for (auto& n : names.Names()) list += (list.empty() ? "" : ", ") + n;
+          ctx.Error(path, std::to_string(v) + " is not one of " + list + " (0 to " + std::to_string(names.Count() - 1) + ")");
+        } else {
+          *out = int32_t(v);
+        }
       } else {
         mismatch("an enumeration name or number");
       }
@@ -393,15 +459,19 @@ void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std:
         mismatch("an array");
         break;
       }
+      notEmpty(j.empty(), "not be empty");
       auto* ops = static_cast<const ListOps*>(ref.ops);
       ops->resize(ref.ptr, j.size());
+      FieldRule each = rule;  // the range holds for every element; emptiness is the list's
+      each.nonEmpty = false;
       for (size_t i = 0; i < j.size(); ++i)
-        ReadFieldJson(j[i], ops->element(ref.ptr, i), ctx, path + "[" + std::to_string(i) + "]");
+        ReadFieldJson(j[i], ops->element(ref.ptr, i), ctx, path + "[" + std::to_string(i) + "]", each);
       break;
     }
     case FieldKind::Map: {
       auto* ops = static_cast<const MapOps*>(ref.ops);
       ops->clear(ref.ptr);
+      if ((j.is_object() || j.is_array()) && j.empty()) notEmpty(true, "not be empty");
       struct Fill {
         const Json* key;
         const Json* value;
@@ -439,6 +509,7 @@ void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std:
     case FieldKind::ObjectRef: {
       auto* ops = static_cast<const ObjectRefOps*>(ref.ops);
       if (j.is_null()) {
+        notEmpty(true, "refer to an object (null is not allowed here)");
         ops->clear(ref.ptr);
         break;
       }
@@ -462,12 +533,15 @@ void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std:
     case FieldKind::TemplateRef:
     case FieldKind::AssetRef: {
       auto* ops = static_cast<const PathRefOps*>(ref.ops);
-      if (j.is_null()) {
+      const char* what = ref.kind == FieldKind::TemplateRef ? "a template's resource path" : "an asset's resource path";
+      if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) {
+        notEmpty(true, (std::string("name ") + what + " (null or empty is not allowed here)").c_str());
         ops->path(ref.ptr).clear();
+        ops->resolve(ref.ptr);
         break;
       }
       if (!j.is_string()) {
-        mismatch(ref.kind == FieldKind::TemplateRef ? "a template's resource path" : "an asset's resource path");
+        mismatch(what);
         break;
       }
       ops->path(ref.ptr) = j.get<std::string>();
@@ -478,7 +552,46 @@ void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std:
   }
 }
 
+int JsonNestingDepth(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    switch (c) {
+      case '"':
+        for (++i; i < n && text[i] != '"'; ++i)
+          if (text[i] == '\\') ++i;
+        break;
+      case '/':  // comments, which data files allow
+        if (i + 1 < n && text[i + 1] == '/') {
+          while (i < n && text[i] != '\n') ++i;
+        } else if (i + 1 < n && text[i + 1] == '*') {
+          auto end = text.find("*/", i + 2);
+          i = end == std::string_view::npos ? n : end + 1;
+        }
+        break;
+      case '[':
+      case '{':
+        if (++depth > deepest && (deepest = depth) > limit) return deepest;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default: break;
+    }
+  }
+  return deepest;
+}
+
+bool CheckJsonNesting(std::string_view text, int limit, std::string* error) {
+  if (JsonNestingDepth(text, limit) <= limit) return true;
+  if (error) *error = "nested deeper than " + std::to_string(limit) + " levels of arrays and objects";
+  return false;
+}
+
 bool ReadJson(std::string_view text, FieldRef root, std::string* error, std::vector<JsonKeyNote>* keyNotes) {
+  if (!CheckJsonNesting(text, kMaxRecordNesting, error)) return false;
   Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
     if (error) *error = "not valid JSON";

@@ -22,7 +22,18 @@ struct JsonKeyNote {
 };
 
 std::string WriteJson(FieldRef root);
+// Refuses text nested deeper than kMaxRecordNesting before building anything from it.
 bool ReadJson(std::string_view text, FieldRef root, std::string* error, std::vector<JsonKeyNote>* keyNotes = nullptr);
+
+// No record this game stores nests nearly this deep (the progress is about six levels).
+inline constexpr int kMaxRecordNesting = 32;
+
+// The deepest nesting of arrays and objects in JSON text, counted by a scan that skips strings and
+// comments and builds nothing; it stops once past `limit` (and then returns limit + 1). Run before
+// parsing, it keeps hostile text from exhausting the stack of the JSON library or of a reader.
+int JsonNestingDepth(std::string_view text, int limit);
+// False, with a message naming the limit, when the text nests deeper than `limit`.
+bool CheckJsonNesting(std::string_view text, int limit, std::string* error);
 
 template <class T>
 std::string ToJson(T& record) {

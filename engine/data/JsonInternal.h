@@ -24,12 +24,19 @@ struct JsonReadContext {
   bool reportUnknown = true;    // data files: a key no field declares is an error (a typo)
   // Records: when set, keys the text lacks or no field declares are listed here (not errors).
   std::vector<JsonKeyNote>* keyNotes = nullptr;
+  // Authored data files: an enumeration's number must be one of its members, and field rules
+  // (FieldRule) are enforced. Stored records leave both to their owner.
+  bool authored = false;
   std::vector<std::string> errors;
   void Error(std::string_view fieldPath, std::string_view what);
 };
 
-// Reads `j` into `ref`. Errors are added to ctx.errors; the field keeps its value on error.
-void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std::string& fieldPath);
+// "an integer", "a string", ... for messages.
+const char* JsonTypeName(const Json& j);
+
+// Reads `j` into `ref` (and, for authored data, holds it to `rule`). Errors are added to ctx.errors; the field keeps its value on error.
+void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std::string& fieldPath,
+                   const FieldRule& rule = {});
 // Reads the fields of a record-like value from a JSON object. `skipKeys` are keys that belong to
 // the container format (for example "type") and are not fields.
 void ReadFieldsJson(const Json& obj, FieldRef record, JsonReadContext& ctx, const std::string& fieldPath,

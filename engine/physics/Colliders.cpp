@@ -28,16 +28,8 @@ float RepairLength(float v, float fallback) {
 // Collider
 // ---------------------------------------------------------------------------------------------
 
-Collider::Collider() : _life(std::make_shared<detail::PhysicsLife>(detail::PhysicsLife{this})) {}
-
-Collider::Collider(const Collider& o)
-    : Component(o),
-      _center(o._center),
-      _isTrigger(o._isTrigger),
-      _life(std::make_shared<detail::PhysicsLife>(detail::PhysicsLife{this})) {}
-
 Collider::~Collider() {
-  _life->component = nullptr;
+  if (_life.get()) _life->component = nullptr;
   // Normally OnDisable has already taken it out; this covers a world that outlived the engine's
   // lifecycle (no callbacks then: the object is half gone).
   if (_state) _state->world->RemoveCollider(*this, false);

@@ -94,8 +94,8 @@ struct Collision {
 // including changes made while the game runs.
 class Collider : public Component {
  public:
-  Collider();
-  Collider(const Collider& o);
+  Collider() = default;
+  Collider(const Collider&) = default;
   ~Collider() override;
 
   void VisitFields(FieldVisitor& v) override;
@@ -131,8 +131,9 @@ class Collider : public Component {
   friend struct detail::PhysicsImpl;
   Vec3 _center{0};
   bool _isTrigger = false;
-  detail::ColliderState* _state = nullptr;  // the world's record while registered
-  std::shared_ptr<detail::PhysicsLife> _life;
+  // Run-time: a copy starts unregistered, and gets a life token of its own when it registers.
+  PerInstance<detail::ColliderState*> _state;  // the world's record while registered
+  PerInstance<std::shared_ptr<detail::PhysicsLife>> _life;
 };
 
 // "BoxCollider": "size" [1,1,1].
@@ -215,8 +216,8 @@ class CapsuleCollider : public Collider {
 // bodies touch (ground parts under a drill).
 class Rigidbody : public Component {
  public:
-  Rigidbody();
-  Rigidbody(const Rigidbody& o);
+  Rigidbody() = default;
+  Rigidbody(const Rigidbody&) = default;
   ~Rigidbody() override;
 
   void VisitFields(FieldVisitor& v) override;
@@ -292,11 +293,12 @@ class Rigidbody : public Component {
   bool _startAsleep = false;
   bool _freezePosition[3] = {false, false, false};
   bool _freezeRotation[3] = {false, false, false};
-  // Kept while there is no simulation body (inert, or not yet enabled).
+  // Kept while there is no simulation body (inert, or not yet enabled); a copy takes them.
   Vec3 _velocity{0};
   Vec3 _angularVelocity{0};
-  detail::BodyState* _state = nullptr;
-  std::shared_ptr<detail::PhysicsLife> _life;
+  // Run-time: a copy starts without a body, and gets a life token of its own when it registers.
+  PerInstance<detail::BodyState*> _state;
+  PerInstance<std::shared_ptr<detail::PhysicsLife>> _life;
 };
 
 // ---------------------------------------------------------------------------------------------

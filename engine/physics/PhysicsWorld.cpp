@@ -262,6 +262,7 @@ void PhysicsImpl::Unwatch(size_t i) {
 void PhysicsImpl::AddCollider(Collider& c) {
   auto s = std::make_unique<ColliderState>();
   s->collider = &c;
+  if (!c._life.get()) c._life = std::make_shared<PhysicsLife>(PhysicsLife{&c});
   s->life = c._life;
   s->world = this;
   s->id = nextId++;
@@ -338,6 +339,7 @@ int BodyDepth(const Transform& t) {
 void PhysicsImpl::AddBody(Rigidbody& rb) {
   auto b = std::make_unique<BodyState>();
   b->rb = &rb;
+  if (!rb._life.get()) rb._life = std::make_shared<PhysicsLife>(PhysicsLife{&rb});
   b->life = rb._life;
   b->world = this;
   b->index = bodies.size();

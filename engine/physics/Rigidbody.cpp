@@ -23,25 +23,8 @@ bool CheckVector(Vec3 v, const char* call) {
 
 }  // namespace
 
-Rigidbody::Rigidbody() : _life(std::make_shared<detail::PhysicsLife>(detail::PhysicsLife{this})) {}
-
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o),
-      _mass(o._mass),
-      _drag(o._drag),
-      _angularDrag(o._angularDrag),
-      _useGravity(o._useGravity),
-      _isKinematic(o._isKinematic),
-      _kinematicContacts(o._kinematicContacts),
-      _startAsleep(o._startAsleep),
-      _freezePosition{o._freezePosition[0], o._freezePosition[1], o._freezePosition[2]},
-      _freezeRotation{o._freezeRotation[0], o._freezeRotation[1], o._freezeRotation[2]},
-      _velocity(o._velocity),
-      _angularVelocity(o._angularVelocity),
-      _life(std::make_shared<detail::PhysicsLife>(detail::PhysicsLife{this})) {}
-
 Rigidbody::~Rigidbody() {
-  _life->component = nullptr;
+  if (_life.get()) _life->component = nullptr;
   if (_state) _state->world->RemoveBody(*this);
 }
 

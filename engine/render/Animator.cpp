@@ -43,9 +43,6 @@ void AnimatorClip::VisitFields(FieldVisitor& v) {
   v.Optional("smoothing", smoothing);
 }
 
-// A copy (a template's instance) takes the data and builds its own state when it wakes.
-Animator::Animator(const Animator& o) : Component(o), _parameterFields(o._parameterFields), _clips(o._clips) {}
-
 void Animator::VisitFields(FieldVisitor& v) {
   Component::VisitFields(v);
   v.Optional("parameters", _parameterFields);
@@ -66,17 +63,17 @@ void Animator::Awake() { Build(); }
 void Animator::Configure(std::vector<AnimatorParameter> parameters, std::vector<AnimatorClip> clips) {
   _parameterFields = std::move(parameters);
   _clips = std::move(clips);
-  _built = false;
-  _params.clear();
-  _targets.clear();
-  _states.clear();
-  _reported.clear();
+  _run->built = false;
+  _run->params.clear();
+  _run->targets.clear();
+  _run->states.clear();
+  _reported->clear();
   Build();
 }
 
 void Animator::Build() {
-  if (_built) return;
-  _built = true;
+  if (_run->built) return;
+  _run->built = true;
   const std::string where = gameObject().Path();
   auto typeName = [](ParamType t) { return t == ParamType::Trigger ? "trigger" : t == ParamType::Bool ? "bool" : "float"; };
 
@@ -91,19 +88,19 @@ void Animator::Build() {
       continue;
     }
     int id = StringToHash(f.name);
-    if (_params.count(id)) {
+    if (_run->params.count(id)) {
       ReportError("render.animator_bad_parameter", "{}: Animator parameter \"{}\" is listed twice; the first one counts", where, f.name);
       continue;
     }
     float v = t == ParamType::Float ? f.value : (f.value != 0 ? 1.0f : 0.0f);
     if (t == ParamType::Trigger) v = 0;
-    _params[id] = Param{f.name, t, v};
+    _run->params[id] = Param{f.name, t, v};
   }
 
-  _states.resize(_clips.size());
+  _run->states.resize(_clips.size());
   for (size_t i = 0; i < _clips.size(); ++i) {
     AnimatorClip& c = _clips[i];
-    ClipState& s = _states[i];
+    ClipState& s = _run->states[i];
     if (!EnumIsValid(c.kind)) {
       ReportError("render.animator_bad_clip", "{}: Animator clip {} has an unknown kind; it is off", where, i);
       continue;
@@ -117,9 +114,9 @@ void Animator::Build() {
     }
     if (!c.parameter.empty()) {
       int id = StringToHash(c.parameter);
-      auto it = _params.find(id);
-      if (it == _params.end()) {
-        _params[id] = Param{c.parameter, wanted, 0};
+      auto it = _run->params.find(id);
+      if (it == _run->params.end()) {
+        _run->params[id] = Param{c.parameter, wanted, 0};
       } else if (it->second.type != wanted) {
         ReportError("render.animator_bad_clip", "{}: Animator clip {} ({}) needs \"{}\" to be a {} parameter, but it is a {}; it is off",
                     where, i, kindName, c.parameter, typeName(wanted), typeName(it->second.type));
@@ -148,18 +145,18 @@ void Animator::Build() {
       continue;
     }
     int ti = -1;
-    for (size_t k = 0; k < _targets.size(); ++k)
-      if (_targets[k].transform.get() == t) ti = int(k);
+    for (size_t k = 0; k < _run->targets.size(); ++k)
+      if (_run->targets[k].transform.get() == t) ti = int(k);
     if (ti < 0) {
       Target tg;
       tg.transform = Ref<Transform>(t);
       tg.restPosition = t->localPosition();
       tg.restRotation = t->localRotation();
       tg.restScale = t->localScale();
-      _targets.push_back(tg);
-      ti = int(_targets.size() - 1);
+      _run->targets.push_back(tg);
+      ti = int(_run->targets.size() - 1);
     }
-    Target& tg = _targets[size_t(ti)];
+    Target& tg = _run->targets[size_t(ti)];
     switch (c.kind) {
       case AnimatorClipKind::squash:
       case AnimatorClipKind::pulse: tg.scale = true; break;
@@ -174,9 +171,9 @@ void Animator::Build() {
   }
   // Two-state clips start where their bool is; loops at their float: no animation at wake-up.
   for (size_t i = 0; i < _clips.size(); ++i) {
-    ClipState& s = _states[i];
+    ClipState& s = _run->states[i];
     if (s.target < 0) continue;
-    float v = s.hasParam ? _params[s.param].value : 1.0f;
+    float v = s.hasParam ? _run->params[s.param].value : 1.0f;
     if (IsTwoState(_clips[i].kind)) s.progress = v;
     else if (!IsOneShot(_clips[i].kind)) s.weight = v;
   }
@@ -188,10 +185,10 @@ Animator::Param* Animator::FindParam(int id, ParamType type, const char* what) {
 
 const Animator::Param* Animator::FindParam(int id, ParamType type, const char* what) const {
   const_cast<Animator*>(this)->Build();
-  auto it = _params.find(id);
-  if (it != _params.end() && it->second.type == type) return &it->second;
-  if (_reported.insert(id).second) {
-    if (it == _params.end())
+  auto it = _run->params.find(id);
+  if (it != _run->params.end() && it->second.type == type) return &it->second;
+  if (_reported->insert(id).second) {
+    if (it == _run->params.end())
       ReportWarning("render.animator_unknown_parameter", "{}: Animator has no parameter with id {} ({}); ignored",
                     gameObject().Path(), id, what);
     else
@@ -224,7 +221,7 @@ float Animator::GetFloat(int id) const {
 }
 bool Animator::HasParameter(int id) const {
   const_cast<Animator*>(this)->Build();
-  return _params.count(id) != 0;
+  return _run->params.count(id) != 0;
 }
 
 void Animator::Update() { Advance(Time::DeltaTime()); }
@@ -233,10 +230,10 @@ void Animator::Advance(float dt) {
   Build();
   if (dt < 0) dt = 0;
   for (size_t i = 0; i < _clips.size(); ++i) {
-    ClipState& s = _states[i];
+    ClipState& s = _run->states[i];
     if (s.target < 0) continue;
     const AnimatorClip& c = _clips[i];
-    const float value = s.hasParam ? _params[s.param].value : 1.0f;
+    const float value = s.hasParam ? _run->params[s.param].value : 1.0f;
     if (IsOneShot(c.kind)) {
       if (value != 0) s.time = 0;
       if (s.time >= 0) {
@@ -258,19 +255,19 @@ void Animator::Advance(float dt) {
     }
   }
   // Triggers are used up by the update that saw them.
-  for (auto& [id, p] : _params)
+  for (auto& [id, p] : _run->params)
     if (p.type == ParamType::Trigger) p.value = 0;
   Apply();
 }
 
 void Animator::Apply() {
-  std::vector<Pose>& poses = _poses;
-  poses.resize(_targets.size());
-  for (size_t k = 0; k < _targets.size(); ++k)
-    poses[k] = {_targets[k].restPosition, _targets[k].restScale, _targets[k].restRotation};
+  std::vector<Pose>& poses = _run->poses;
+  poses.resize(_run->targets.size());
+  for (size_t k = 0; k < _run->targets.size(); ++k)
+    poses[k] = {_run->targets[k].restPosition, _run->targets[k].restScale, _run->targets[k].restRotation};
   // Two-state clips replace the rest pose; everything else adds to it.
   for (size_t i = 0; i < _clips.size(); ++i) {
-    const ClipState& s = _states[i];
+    const ClipState& s = _run->states[i];
     const AnimatorClip& c = _clips[i];
     if (s.target < 0 || !IsTwoState(c.kind)) continue;
     float e = SmoothStep(s.progress);
@@ -279,7 +276,7 @@ void Animator::Apply() {
     else p.rotation = Slerp(Euler(c.from), Euler(c.to), e);
   }
   for (size_t i = 0; i < _clips.size(); ++i) {
-    const ClipState& s = _states[i];
+    const ClipState& s = _run->states[i];
     const AnimatorClip& c = _clips[i];
     if (s.target < 0) continue;
     Pose& p = poses[size_t(s.target)];
@@ -307,8 +304,8 @@ void Animator::Apply() {
       case AnimatorClipKind::rotate: break;
     }
   }
-  for (size_t k = 0; k < _targets.size(); ++k) {
-    Target& tg = _targets[k];
+  for (size_t k = 0; k < _run->targets.size(); ++k) {
+    Target& tg = _run->targets[k];
     Transform* t = tg.transform.get();
     if (!t) continue;
     SetIfChanged(*t, tg.position ? &poses[k].position : nullptr, tg.rotation ? &poses[k].rotation : nullptr,

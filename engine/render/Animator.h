@@ -78,7 +78,8 @@ struct AnimatorClip {
 class Animator : public Component {
  public:
   Animator() = default;
-  Animator(const Animator& o);
+  // A copy (a template's instance) takes the data and builds its own state when it wakes.
+  Animator(const Animator&) = default;
 
   void VisitFields(FieldVisitor& v) override;
   void Awake() override;
@@ -140,16 +141,20 @@ class Animator : public Component {
   std::vector<AnimatorParameter> _parameterFields;
   std::vector<AnimatorClip> _clips;
 
-  bool _built = false;
-  std::unordered_map<int, Param> _params;
-  std::vector<Target> _targets;
-  std::vector<ClipState> _states;
   struct Pose {
     Vec3 position, scale;
     Quat rotation;
   };
-  std::vector<Pose> _poses;  // scratch for Apply
-  mutable std::unordered_set<int> _reported;
+  // Built from the data for this instance (Build); never carried over by a copy.
+  struct Run {
+    bool built = false;
+    std::unordered_map<int, Param> params;
+    std::vector<Target> targets;
+    std::vector<ClipState> states;
+    std::vector<Pose> poses;  // scratch for Apply
+  };
+  PerInstance<Run> _run;
+  mutable PerInstance<std::unordered_set<int>> _reported;  // parameter names already reported
 };
 
 }  // namespace wc

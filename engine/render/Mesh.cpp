@@ -251,9 +251,7 @@ const Catalogue& TheCatalogue() {
 
 }  // namespace
 
-Mesh::Mesh() : _id(g_nextMeshId++) {}
-Mesh::Mesh(const Mesh& o)
-    : name(o.name), vertices(o.vertices), indices(o.indices), _id(g_nextMeshId++), _min(o._min), _max(o._max) {}
+uint64_t detail::NextMeshId() { return g_nextMeshId++; }
 
 void Mesh::RecalculateBounds() {
   if (vertices.empty()) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/PerInstance.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,19 +29,28 @@ struct MeshVertex {
   Vec2 uv;
 };
 
+namespace detail {
+uint64_t NextMeshId();
+// A mesh's id, drawn when the mesh is made: never reused.
+struct MeshId {
+  uint64_t value = NextMeshId();
+};
+}  // namespace detail
+
 // An immutable triangle mesh. Build one, then share it (std::shared_ptr<const Mesh>); to change a
 // mesh make a new one: the renderer keys its GPU copy on id(), which is never reused.
 class Mesh {
  public:
-  Mesh();
-  Mesh(const Mesh& o);
+  // A copy has the same triangles and an id of its own.
+  Mesh() = default;
+  Mesh(const Mesh&) = default;
   Mesh& operator=(const Mesh&) = delete;
 
   std::string name;
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;  // three per triangle
 
-  uint64_t id() const { return _id; }
+  uint64_t id() const { return _id->value; }
   Vec3 boundsMin() const { return _min; }
   Vec3 boundsMax() const { return _max; }
   // Recomputes the local bounds; call after filling the vertices.
@@ -51,7 +61,7 @@ class Mesh {
   bool IsValid() const;
 
  private:
-  uint64_t _id;
+  PerInstance<detail::MeshId> _id;
   Vec3 _min{0}, _max{0};
 };
 

@@ -22,13 +22,6 @@ uint64_t NextSeed() {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Component(o),
-      _playOnAwake(o._playOnAwake), _looping(o._looping), _duration(o._duration), _rate(o._rate), _bursts(o._bursts),
-      _lifetime(o._lifetime), _startSpeed(o._startSpeed), _startSize(o._startSize), _endSize(o._endSize),
-      _startColor(o._startColor), _endColor(o._endColor), _gravity(o._gravity), _shape(o._shape), _angle(o._angle),
-      _radius(o._radius), _size(o._size), _maxParticles(o._maxParticles), _space(o._space), _rng(NextSeed()) {}
-
 ParticleSystem::~ParticleSystem() { Systems().Remove(this, _slot); }
 
 void ParticleSystem::VisitFields(FieldVisitor& v) {
@@ -54,7 +47,7 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
 }
 
 void ParticleSystem::Awake() {
-  _rng.Seed(NextSeed());
+  _run->rng.Seed(NextSeed());
   const std::string where = gameObject().Path();
   if (!(_duration > 0)) {
     ReportError("render.bad_particles", "{}: ParticleSystem duration {} must be above 0; using 1", where, _duration);
@@ -79,7 +72,7 @@ void ParticleSystem::Awake() {
       b.count = std::max(b.count, 0);
       b.time = std::max(b.time, 0.0f);
     }
-  _particles.reserve(size_t(std::min(_maxParticles, 4096)));
+  _run->particles.reserve(size_t(std::min(_maxParticles, 4096)));
 }
 
 void ParticleSystem::OnEnable() {
@@ -90,40 +83,40 @@ void ParticleSystem::OnDisable() { Systems().Remove(this, _slot); }
 const std::vector<ParticleSystem*>& ParticleSystem::EnabledSystems() { return Systems().Items(); }
 
 void ParticleSystem::Play() {
-  if (_emitting) return;
-  _emitting = true;
-  _time = 0;
-  _emitDebt = 0;
-  _burstDone.assign(_bursts.size(), false);
+  if (_run->emitting) return;
+  _run->emitting = true;
+  _run->time = 0;
+  _run->emitDebt = 0;
+  _run->burstDone.assign(_bursts.size(), false);
 }
 
-void ParticleSystem::Stop() { _emitting = false; }
-void ParticleSystem::Clear() { _particles.clear(); }
+void ParticleSystem::Stop() { _run->emitting = false; }
+void ParticleSystem::Clear() { _run->particles.clear(); }
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count && int(_particles.size()) < _maxParticles; ++i) EmitOne();
+  for (int i = 0; i < count && int(_run->particles.size()) < _maxParticles; ++i) EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
   Vec3 pos{0}, dir{0, 1, 0};
   switch (_shape) {
     case ParticleShape::cone: {
-      float a = _rng.Range(0.0f, 6.2831853f);
-      float r = _radius * std::sqrt(_rng.Value());
+      float a = _run->rng.Range(0.0f, 6.2831853f);
+      float r = _radius * std::sqrt(_run->rng.Value());
       pos = {r * std::cos(a), 0, r * std::sin(a)};
       // Uniform over the spherical cap of the cone's half-angle.
       float cosMax = std::cos(std::clamp(_angle, 0.0f, 180.0f) * kDeg2Rad);
-      float c = _rng.Range(cosMax, 1.0f), s = std::sqrt(std::max(0.0f, 1 - c * c));
-      float b = _rng.Range(0.0f, 6.2831853f);
+      float c = _run->rng.Range(cosMax, 1.0f), s = std::sqrt(std::max(0.0f, 1 - c * c));
+      float b = _run->rng.Range(0.0f, 6.2831853f);
       dir = {s * std::cos(b), c, s * std::sin(b)};
       break;
     }
     case ParticleShape::sphere:
-      dir = _rng.OnUnitSphere();
-      pos = dir * (_radius * std::cbrt(_rng.Value()));
+      dir = _run->rng.OnUnitSphere();
+      pos = dir * (_radius * std::cbrt(_run->rng.Value()));
       break;
     case ParticleShape::box:
-      pos = {_rng.Range(-0.5f, 0.5f) * _size.x, _rng.Range(-0.5f, 0.5f) * _size.y, _rng.Range(-0.5f, 0.5f) * _size.z};
+      pos = {_run->rng.Range(-0.5f, 0.5f) * _size.x, _run->rng.Range(-0.5f, 0.5f) * _size.y, _run->rng.Range(-0.5f, 0.5f) * _size.z};
       break;
   }
   Particle p{pos, dir * _startSpeed, 0, _lifetime};
@@ -132,7 +125,7 @@ void ParticleSystem::EmitOne() {
     p.position = t.TransformPoint(pos);
     p.velocity = t.rotation() * p.velocity;
   }
-  _particles.push_back(p);
+  _run->particles.push_back(p);
 }
 
 void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }
@@ -151,41 +144,41 @@ void ParticleSystem::Advance(float dt) {
   Vec3 g{0, -9.81f * _gravity, 0};
   if (_space == ParticleSpace::local) g = glm::inverse(gameObject().transform().rotation()) * g;
   size_t w = 0;
-  for (size_t i = 0; i < _particles.size(); ++i) {
-    Particle p = _particles[i];
+  for (size_t i = 0; i < _run->particles.size(); ++i) {
+    Particle p = _run->particles[i];
     p.age += dt;
     if (p.age >= p.lifetime) continue;
     p.velocity += g * dt;
     p.position += p.velocity * dt;
-    _particles[w++] = p;
+    _run->particles[w++] = p;
   }
-  _particles.resize(w);
+  _run->particles.resize(w);
 
-  if (!_emitting) return;
-  float from = _time, to = _time + dt;
+  if (!_run->emitting) return;
+  float from = _run->time, to = _run->time + dt;
   for (size_t i = 0; i < _bursts.size(); ++i)
-    if (!_burstDone[i] && _bursts[i].time < to + 1e-6f && _bursts[i].time >= from - 1e-6f) {
-      _burstDone[i] = true;
+    if (!_run->burstDone[i] && _bursts[i].time < to + 1e-6f && _bursts[i].time >= from - 1e-6f) {
+      _run->burstDone[i] = true;
       Emit(_bursts[i].count);
     }
-  _emitDebt += _rate * dt;
-  int n = int(_emitDebt);
-  _emitDebt -= float(n);
+  _run->emitDebt += _rate * dt;
+  int n = int(_run->emitDebt);
+  _run->emitDebt -= float(n);
   Emit(n);
-  _time = to;
-  if (_time >= _duration) {
+  _run->time = to;
+  if (_run->time >= _duration) {
     if (_looping) {
-      _time -= _duration;
-      _burstDone.assign(_bursts.size(), false);
+      _run->time -= _duration;
+      _run->burstDone.assign(_bursts.size(), false);
       // Bursts at the very start of the new cycle fire with it.
       for (size_t i = 0; i < _bursts.size(); ++i)
-        if (_bursts[i].time <= _time) {
-          _burstDone[i] = true;
+        if (_bursts[i].time <= _run->time) {
+          _run->burstDone[i] = true;
           Emit(_bursts[i].count);
         }
     } else {
-      _emitting = false;
-      _time = _duration;
+      _run->emitting = false;
+      _run->time = _duration;
     }
   }
 }

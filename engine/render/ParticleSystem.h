@@ -55,7 +55,7 @@ struct Particle {
 class ParticleSystem : public Component {
  public:
   ParticleSystem() = default;
-  ParticleSystem(const ParticleSystem& o);
+  ParticleSystem(const ParticleSystem&) = default;  // the settings; a copy starts with no particles
   ~ParticleSystem() override;
 
   void VisitFields(FieldVisitor& v) override;
@@ -69,16 +69,16 @@ class ParticleSystem : public Component {
   void Clear();
   void Emit(int count);
   // Emitting, or particles still alive.
-  bool IsPlaying() const { return _emitting || !_particles.empty(); }
-  bool isEmitting() const { return _emitting; }
-  int particleCount() const { return int(_particles.size()); }
+  bool IsPlaying() const { return _run->emitting || !_run->particles.empty(); }
+  bool isEmitting() const { return _run->emitting; }
+  int particleCount() const { return int(_run->particles.size()); }
   // Seconds into the current emission cycle.
-  float time() const { return _time; }
+  float time() const { return _run->time; }
 
   // Advances the simulation by dt seconds (Update does this each frame).
   void Simulate(float dt);
 
-  const std::vector<Particle>& particles() const { return _particles; }
+  const std::vector<Particle>& particles() const { return _run->particles; }
   ParticleSpace simulationSpace() const { return _space; }
   // A particle's size and colour at its age.
   float SizeAt(const Particle& p) const;
@@ -115,12 +115,16 @@ class ParticleSystem : public Component {
   int32_t _maxParticles = 200;
   ParticleSpace _space = ParticleSpace::world;
 
-  std::vector<Particle> _particles;
-  std::vector<bool> _burstDone;
-  bool _emitting = false;
-  float _time = 0;
-  float _emitDebt = 0;
-  Rng _rng;
+  // The simulation, per instance.
+  struct Run {
+    std::vector<Particle> particles;
+    std::vector<bool> burstDone;
+    bool emitting = false;
+    float time = 0;
+    float emitDebt = 0;
+    Rng rng;  // seeded in Awake: every system has its own stream
+  };
+  PerInstance<Run> _run;
   EnabledSlot _slot;
 };
 

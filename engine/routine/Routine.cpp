@@ -68,6 +68,9 @@ RoutineHandle RoutineScheduler::Start(const void* owner, AlivePtr alive, Routine
   e->handle.promise().scheduler = this;
   Entry& ref = *e;
   _entries.push_back(std::move(e));
+  _byId.emplace(ref.id, &ref);
+  _byOwner[owner].push_back(&ref);
+  ++_live;
   RoutineScheduler* previous = g_current;
   g_current = this;
   Resume(ref);
@@ -82,46 +85,81 @@ void RoutineScheduler::Resume(Entry& e) {
   e.running = true;
   e.handle.resume();
   e.running = false;
-  if (e.handle.done()) e.stopped = true;
+  if (e.handle.done()) MarkStopped(e);
+  else if (e.stopped && !e.queued) {
+    // It stopped itself while running; its frame can go now that it has suspended.
+    e.queued = true;
+    _stopped.push_back(&e);
+  }
+}
+
+void RoutineScheduler::MarkStopped(Entry& e) {
+  if (!e.stopped) {
+    e.stopped = true;
+    --_live;
+  }
+  if (!e.queued && !e.running) {
+    e.queued = true;
+    _stopped.push_back(&e);
+  }
 }
 
 void RoutineScheduler::Stop(RoutineHandle h) {
   if (!h.Valid()) return;
-  for (auto& e : _entries)
-    if (e->id == h.Id()) e->stopped = true;
+  if (auto it = _byId.find(h.Id()); it != _byId.end()) MarkStopped(*it->second);
   if (!_ticking) Collect();
 }
 
 void RoutineScheduler::StopAll(const void* owner) {
-  for (auto& e : _entries)
-    if (e->owner == owner) e->stopped = true;
+  auto it = _byOwner.find(owner);
+  if (it == _byOwner.end()) return;
+  for (Entry* e : it->second) MarkStopped(*e);
   if (!_ticking) Collect();
 }
 
 void RoutineScheduler::StopEverything() {
-  for (auto& e : _entries) e->stopped = true;
+  for (auto& e : _entries)
+    if (e->handle) MarkStopped(*e);
   if (!_ticking) Collect();
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) const {
-  for (auto& e : _entries)
-    if (e->id == id) return !e->stopped;
-  return false;
+  auto it = _byId.find(id);
+  return it != _byId.end() && !it->second->stopped;
 }
 
-size_t RoutineScheduler::Count() const {
-  size_t n = 0;
-  for (auto& e : _entries) n += !e->stopped;
-  return n;
-}
+size_t RoutineScheduler::Count() const { return _live; }
 
 void RoutineScheduler::Collect() {
-  auto it = std::remove_if(_entries.begin(), _entries.end(), [](const std::unique_ptr<Entry>& e) {
-    if (!e->stopped || e->running) return false;
-    e->handle.destroy();
-    return true;
-  });
-  _entries.erase(it, _entries.end());
+  // Destroying a frame runs its locals' destructors, which may stop or start routines: work from
+  // a list taken first, and take again until nothing more was stopped.
+  ++_collecting;
+  while (!_stopped.empty()) {
+    auto batch = std::move(_stopped);
+    _stopped.clear();
+    for (Entry* e : batch) {
+      e->queued = false;
+      if (e->running) continue;  // queued again once it suspends
+      _byId.erase(e->id);
+      if (auto it = _byOwner.find(e->owner); it != _byOwner.end()) {
+        std::erase(it->second, e);
+        if (it->second.empty()) _byOwner.erase(it);
+      }
+      ++_dead;
+      auto h = e->handle;
+      e->handle = {};
+      h.destroy();  // last: `e` is not touched afterwards
+    }
+  }
+  --_collecting;
+  if (_dead > 32 && _dead * 2 > _entries.size()) Compact();
+}
+
+void RoutineScheduler::Compact() {
+  // Only between passes: a tick walks _entries by index, a collect holds entry pointers.
+  if (_ticking || _collecting) return;
+  std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return !e->handle; });
+  _dead = 0;
 }
 
 void RoutineScheduler::Tick(double time, double unscaledTime, int64_t frame) {
@@ -135,9 +173,9 @@ void RoutineScheduler::Tick(double time, double unscaledTime, int64_t frame) {
   size_t n = _entries.size();
   for (size_t i = 0; i < n; ++i) {
     Entry& e = *_entries[i];
-    if (e.stopped) continue;
+    if (e.stopped || !e.handle) continue;
     if (e.hasAlive && (!e.alive || !e.alive->object)) {
-      e.stopped = true;
+      MarkStopped(e);
       continue;
     }
     auto& w = e.handle.promise().wait;
@@ -154,6 +192,7 @@ void RoutineScheduler::Tick(double time, double unscaledTime, int64_t frame) {
   --_ticking;
   g_current = previous;
   Collect();
+  Compact();
 }
 
 }  // namespace wc

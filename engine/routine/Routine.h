@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace wc {
@@ -160,15 +161,26 @@ class RoutineScheduler {
     Routine::Handle handle;
     bool stopped = false;
     bool running = false;
+    bool queued = false;  // in _stopped, waiting for its frame to be destroyed
   };
   void Resume(Entry& e);
+  void MarkStopped(Entry& e);
   void Collect();
+  void Compact();
 
+  // Every routine in start order (the order of resumption). A finished or stopped one leaves the
+  // indexes at once and this list in a later sweep, so stopping costs O(1) however many run.
   std::vector<std::unique_ptr<Entry>> _entries;
+  std::unordered_map<uint64_t, Entry*> _byId;
+  std::unordered_map<const void*, std::vector<Entry*>> _byOwner;
+  std::vector<Entry*> _stopped;  // frames to destroy at the next Collect
+  size_t _live = 0;
+  size_t _dead = 0;  // gone from the indexes, still in _entries
   uint64_t _nextId = 0;
   double _now = 0, _unscaledNow = 0;
   int64_t _frame = 0;
   int _ticking = 0;
+  int _collecting = 0;
 };
 
 inline bool RoutineHandle::IsRunning() const { return _scheduler && _id && _scheduler->IsRunning(_id); }

@@ -13,6 +13,7 @@
 // it a name in data files and clones it by copy.
 #pragma once
 
+#include "engine/core/PerInstance.h"
 #include "engine/data/Field.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
@@ -35,7 +36,8 @@ enum FrameCallback : uint8_t { kUpdateCallback = 1, kLateUpdateCallback = 2, kFi
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& o) : Object(o), _enabled(o._enabled), _frameCallbacks(o._frameCallbacks) {}
+  // A copy (a template's instance) takes the settings; the engine's bookkeeping starts afresh.
+  Component(const Component&) = default;
   Component& operator=(const Component&) = delete;
   ~Component() override;
 
@@ -83,15 +85,15 @@ class Component : public Object {
   friend class Engine;
   friend class Resources;
   friend class SceneFileBuilder;
-  GameObject* _owner = nullptr;
+  PerInstance<GameObject*> _owner;  // set by whatever attaches the component (a clone by CloneTree)
   bool _enabled = true;
-  bool _awoken = false;
-  bool _enableCalled = false;
-  bool _started = false;
-  bool _startPending = false;
-  bool _destroyQueued = false;
   uint8_t _frameCallbacks = kAllFrameCallbacks;  // set from the type where it is known
-  int _updateIndex = -1;
+  PerInstance<bool> _awoken;
+  PerInstance<bool> _enableCalled;
+  PerInstance<bool> _started;
+  PerInstance<bool> _destroyQueued;
+  PerInstance<int, -1> _startSlot;    // index in the engine's start queue while a Start is pending
+  PerInstance<int, -1> _updateIndex;  // index in the engine's update list while enabled
 };
 
 // The frame callbacks a type overrides, worked out at compile time: &T::Update names the

@@ -137,17 +137,38 @@ void Engine::Compact() {
 }
 
 void Engine::RunPendingStarts() {
-  for (int guard = 0; guard < 64 && !_pendingStart.empty(); ++guard) {
-    auto batch = std::move(_pendingStart);
-    _pendingStart.clear();
-    for (Component* c : batch) {
-      if (!c->_startPending) continue;
-      c->_startPending = false;
+  // A Start may enable new components (queued behind, started in a later round) or disable,
+  // destroy or unload ones still queued (their slots go null). The queue is walked by index and
+  // never reordered while walking, so each slot is read only while its component lives.
+  size_t begin = 0;
+  for (int round = 0; round < 64 && begin < _pendingStart.size(); ++round) {
+    size_t end = _pendingStart.size();
+    for (size_t i = begin; i < end; ++i) {
+      Component* c = _pendingStart[i];
+      if (!c) continue;
+      _pendingStart[i] = nullptr;
+      c->_startSlot = -1;
       if (c->IsDestroyed() || !c->_enableCalled || c->_started) continue;
       c->_started = true;
       c->Start();
     }
+    begin = end;
   }
+  // What a runaway chain of Starts queued beyond the last round waits for the next call.
+  size_t w = 0;
+  for (size_t r = begin; r < _pendingStart.size(); ++r) {
+    Component* c = _pendingStart[r];
+    if (!c) continue;
+    c->_startSlot = int(w);
+    _pendingStart[w++] = c;
+  }
+  _pendingStart.resize(w);
+}
+
+void Engine::ForgetPendingStart(Component& c) {
+  if (c._startSlot < 0) return;
+  _pendingStart[size_t(c._startSlot)] = nullptr;
+  c._startSlot = -1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,8 +182,8 @@ void Engine::EnableComponent(Component& c) {
     c._updateIndex = int(_enabled.size());
     _enabled.push_back(&c);
   }
-  if (!c._started && !c._startPending) {
-    c._startPending = true;
+  if (!c._started && c._startSlot < 0) {
+    c._startSlot = int(_pendingStart.size());
     _pendingStart.push_back(&c);
   }
   c.OnEnable();
@@ -174,7 +195,7 @@ void Engine::DisableComponent(Component& c) {
   if (c._updateIndex >= 0 && size_t(c._updateIndex) < _enabled.size() && _enabled[size_t(c._updateIndex)] == &c)
     _enabled[size_t(c._updateIndex)] = nullptr;
   c._updateIndex = -1;
-  c._startPending = false;
+  ForgetPendingStart(c);
   c.OnDisable();
   _routines.StopAll(&c);
   // The emptied slot is squeezed out after the next pass over the list, not now: a scene unload
@@ -281,6 +302,11 @@ void Engine::AttachChild(std::unique_ptr<GameObject> obj, GameObject& parent) {
 
 void Engine::Reparent(GameObject& obj, GameObject* newParent, bool stays) {
   if (obj._isTemplate) return;
+  if (obj._destroyQueued) {
+    // Its handles already read null; taken out of the doomed subtree it would never be destroyed.
+    ReportError("scene.destroyed_object", "cannot move {}: it is being destroyed this frame", obj.Path());
+    return;
+  }
   if (newParent && newParent->_transform.IsChildOf(obj._transform)) {
     ReportError("scene.bad_parent", "cannot put {} under its own descendant {}", obj.Path(), newParent->Path());
     return;
@@ -304,7 +330,7 @@ void Engine::Reparent(GameObject& obj, GameObject* newParent, bool stays) {
                          parentScale.y != 0 ? scale.y / parentScale.y : scale.y,
                          parentScale.z != 0 ? scale.z / parentScale.z : scale.z));
   }
-  if (!obj._destroyQueued) RefreshActivation(obj);
+  RefreshActivation(obj);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,7 +442,7 @@ void Engine::DestroyImmediate(GameObject& obj) {
   ProcessDestroyQueue();
 }
 
-void Engine::DestroyTree(GameObject& obj) {
+void Engine::RunDestroyCallbacks(GameObject& obj) {
   if (obj._activeInHierarchy) {
     std::vector<GameObject*> all;
     obj.CollectHierarchy(all, false);
@@ -434,18 +460,45 @@ void Engine::DestroyTree(GameObject& obj) {
           c.OnDestroy();
         }
         e._routines.StopAll(&c);
-        c._startPending = false;
+        e.ForgetPendingStart(c);
       }
     }
   };
   Post::Run(obj, *this);
-  // Forget queued Starts of what is about to be freed, while the pointers can still be read.
-  std::erase_if(_pendingStart, [](Component* c) { return !c->_startPending; });
-  auto owned = Detach(obj);
-  // `owned` goes out of scope here: the subtree and its components are freed.
+}
+
+void Engine::FreeTrees(const std::vector<GameObject*>& roots) {
+  // Every list that loses objects is compacted once, however many it loses: a scene unload or a
+  // mine emptied at once frees thousands of siblings, and erasing them one by one is quadratic.
+  // Nothing is freed before every root is out of its list (a root may sit inside another's subtree).
+  for (GameObject* g : roots) g->_detaching = true;
+  std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
+  for (GameObject* g : roots) {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (Transform* p = g->_transform._parent) list = &p->_owner->_children;
+    else if (g->_scene) list = &g->_scene->roots;
+    if (list) lists.push_back(list);
+  }
+  std::sort(lists.begin(), lists.end());
+  lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+  std::vector<std::unique_ptr<GameObject>> freed;
+  for (auto* list : lists) {
+    auto keep = std::stable_partition(list->begin(), list->end(), [](auto& u) { return !u->_detaching; });
+    for (auto it = keep; it != list->end(); ++it) {
+      (*it)->_transform._parent = nullptr;
+      (*it)->_scene = nullptr;
+      freed.push_back(std::move(*it));
+    }
+    list->erase(keep, list->end());
+  }
+  // `freed` goes out of scope here: the subtrees and their components are freed.
 }
 
 void Engine::ProcessDestroyQueue() {
+  // Not re-entered: a DestroyImmediate from a destroy callback joins the next round of this loop,
+  // so nothing this loop still holds is freed under it.
+  if (_destroying) return;
+  _destroying = true;
   while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
     auto comps = std::move(_destroyComponents);
     _destroyComponents.clear();
@@ -458,16 +511,17 @@ void Engine::ProcessDestroyQueue() {
         c->OnDestroy();
       }
       _routines.StopAll(c);
-      c->_startPending = false;
-      std::erase(_pendingStart, c);
+      ForgetPendingStart(*c);
       auto& list = owner._components;
       auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == c; });
       if (it != list.end()) list.erase(it);
     }
     auto objs = std::move(_destroyObjects);
     _destroyObjects.clear();
-    for (GameObject* g : objs) DestroyTree(*g);
+    for (GameObject* g : objs) RunDestroyCallbacks(*g);
+    FreeTrees(objs);
   }
+  _destroying = false;
 }
 
 void Engine::DontDestroyOnLoad(GameObject& obj) {
@@ -496,6 +550,8 @@ bool Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::ProcessSceneLoads() {
+  // A load asked for from a destroy callback waits until the destruction in progress is over.
+  if (_destroying) return;
   while (!_sceneLoads.empty()) {
     auto op = _sceneLoads.front();
     _sceneLoads.erase(_sceneLoads.begin());
@@ -531,11 +587,14 @@ void Engine::CollectObjects(std::vector<GameObject*>& out, bool includeInactive)
 }
 
 GameObject* Engine::FindObjectByName(std::string_view name, bool includeInactive) {
-  std::vector<GameObject*> all;
-  CollectObjects(all, includeInactive);
-  for (auto* g : all)
-    if (g->name() == name && !g->IsDestroyed()) return g;
-  return nullptr;
+  GameObject* found = nullptr;
+  VisitObjects(
+      [&](GameObject& g) {
+        if (g.name() == name && !g.IsDestroyed()) found = &g;
+        return found == nullptr;
+      },
+      includeInactive);
+  return found;
 }
 
 // ---------------------------------------------------------------------------------------------

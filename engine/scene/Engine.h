@@ -110,22 +110,33 @@ class Engine {
   SceneData& ActiveScene() { return *_activeScene; }
   // Every object of the active scene and then of the kept-alive objects, in hierarchy order.
   void CollectObjects(std::vector<GameObject*>& out, bool includeInactive);
+  // Calls fn(GameObject&) on the same objects in the same order until it returns false.
+  template <class Fn>
+  bool VisitObjects(Fn&& fn, bool includeInactive) {
+    for (auto* scene : {_activeScene.get(), _persistent.get()})
+      for (auto& r : scene->roots)
+        if (!r->VisitHierarchy(fn, includeInactive)) return false;
+    return true;
+  }
 
+  // Searches walk the scenes in hierarchy order and stop at the first match; they build no list.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) {
-    std::vector<GameObject*> all;
-    CollectObjects(all, includeInactive);
-    for (auto* g : all)
-      if (auto* t = g->GetComponent<T>()) return t;
-    return nullptr;
+    T* found = nullptr;
+    VisitObjects([&](GameObject& g) { return (found = g.GetComponent<T>()) == nullptr; }, includeInactive);
+    return found;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    std::vector<GameObject*> all;
-    CollectObjects(all, includeInactive);
     std::vector<T*> out;
-    for (auto* g : all)
-      for (auto* t : g->GetComponents<T>()) out.push_back(t);
+    VisitObjects(
+        [&](GameObject& g) {
+          for (auto& c : g.Components())
+            if (!c->IsDestroyed())
+              if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+          return true;
+        },
+        includeInactive);
     return out;
   }
   GameObject* FindObjectByName(std::string_view name, bool includeInactive = false);
@@ -152,9 +163,11 @@ class Engine {
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void RunPendingStarts();
+  void ForgetPendingStart(Component& c);
   void ProcessDestroyQueue();
   void ProcessSceneLoads();
-  void DestroyTree(GameObject& obj);
+  void RunDestroyCallbacks(GameObject& obj);
+  void FreeTrees(const std::vector<GameObject*>& roots);
   void Compact();
   std::unique_ptr<GameObject> Detach(GameObject& obj);
   void AttachRoot(std::unique_ptr<GameObject> obj, SceneData& scene);
@@ -169,12 +182,15 @@ class Engine {
   std::unique_ptr<SceneData> _activeScene;
   std::unique_ptr<SceneData> _persistent;
   std::vector<Component*> _enabled;  // in enable order; null slots are compacted after each pass
+  // Components waiting for their Start; one that leaves (disabled, destroyed) clears its own slot,
+  // so the queue never holds a freed component.
   std::vector<Component*> _pendingStart;
   std::vector<GameObject*> _destroyObjects;
   std::vector<Component*> _destroyComponents;
   std::vector<std::shared_ptr<AsyncOperation>> _sceneLoads;
   double _fixedAccumulator = 0;
   int _iterating = 0;
+  bool _destroying = false;
   std::string _fatal;
   Engine* _previous = nullptr;
 };

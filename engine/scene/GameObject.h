@@ -54,6 +54,11 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
   // This object and its descendants in hierarchy order (depth first, children in order).
   void CollectHierarchy(std::vector<GameObject*>& out, bool includeInactive = true);
+  // Calls fn(GameObject&) on the same objects in the same order until it returns false; false
+  // then. Nothing is allocated, so searches cost only what they visit. `fn` must not change the
+  // hierarchy.
+  template <class Fn>
+  bool VisitHierarchy(Fn&& fn, bool includeInactive = true);
 
   // Slash-separated path of names from the root ("Hero/Body/Wheel"); used in messages.
   std::string Path() const;
@@ -75,6 +80,7 @@ class GameObject final : public Object {
   bool _activeInHierarchy = false;
   bool _isTemplate = false;
   bool _destroyQueued = false;
+  bool _detaching = false;  // being freed by the engine's destroy pass
   int _layer = 0;
 };
 
@@ -116,13 +122,27 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   return nullptr;
 }
 
+template <class Fn>
+bool GameObject::VisitHierarchy(Fn&& fn, bool includeInactive) {
+  bool active = _isTemplate ? _activeSelf : _activeInHierarchy;
+  if (!includeInactive && !active) return true;
+  if (!fn(*this)) return false;
+  for (auto& c : _children)
+    if (!c->VisitHierarchy(fn, includeInactive)) return false;
+  return true;
+}
+
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  std::vector<GameObject*> all;
-  const_cast<GameObject*>(this)->CollectHierarchy(all, includeInactive);
-  for (auto* g : all)
-    for (auto* t : g->GetComponents<T>()) out.push_back(t);
+  const_cast<GameObject*>(this)->VisitHierarchy(
+      [&](GameObject& g) {
+        for (auto& c : g._components)
+          if (!c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return true;
+      },
+      includeInactive);
   return out;
 }
 

@@ -98,7 +98,10 @@ class Resources {
   std::filesystem::path _dir;
   std::map<std::string, std::shared_ptr<Template>, std::less<>> _templates;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> _assets;
-  std::set<std::string, std::less<>> _failed;
+  // Paths that failed, so each failure is reported once; kept apart because one file may fail as
+  // a template and load as an asset.
+  std::set<std::string, std::less<>> _failedTemplates;
+  std::set<std::string, std::less<>> _failedAssets;
 };
 
 template <class T = GameObject>

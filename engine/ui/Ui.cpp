@@ -97,10 +97,10 @@ bool Button::IsInteractable() const {
 }
 
 void Button::OnPointerDown(const PointerEventData& e) {
-  if (std::find(_pressedBy.begin(), _pressedBy.end(), e.pointerId) == _pressedBy.end()) _pressedBy.push_back(e.pointerId);
+  if (std::find(_pressedBy->begin(), _pressedBy->end(), e.pointerId) == _pressedBy->end()) _pressedBy->push_back(e.pointerId);
 }
 
-void Button::OnPointerUp(const PointerEventData& e) { std::erase(_pressedBy, e.pointerId); }
+void Button::OnPointerUp(const PointerEventData& e) { std::erase(_pressedBy.get(), e.pointerId); }
 
 void Button::OnPointerClick(const PointerEventData&) {
   if (!IsInteractable()) return;

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/PerInstance.h"
 #include "engine/data/Enum.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/PointerEvents.h"
@@ -339,20 +340,18 @@ class Text final : public Graphic {
 // and those below it darken; not interactable, they turn grey.
 class Button final : public UiBehaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
  public:
-  Button() = default;
-  Button(const Button& o) : UiBehaviour(o), _interactable(o._interactable) {}
   Kind UiKind() const override { return Kind::Button; }
   void VisitFields(FieldVisitor& v) override {
     UiBehaviour::VisitFields(v);
     v.Optional("interactable", _interactable);
   }
-  void OnDisable() override { _pressedBy.clear(); }
+  void OnDisable() override { _pressedBy->clear(); }
 
   bool interactable() const { return _interactable; }
   void SetInteractable(bool on) { _interactable = on; }
   // Interactable here and in every CanvasGroup above.
   bool IsInteractable() const;
-  bool IsPressed() const { return !_pressedBy.empty(); }
+  bool IsPressed() const { return !_pressedBy->empty(); }
 
   Event<> onClick;
 
@@ -362,7 +361,7 @@ class Button final : public UiBehaviour, public IPointerDownHandler, public IPoi
 
  private:
   bool _interactable = true;
-  std::vector<int> _pressedBy;
+  PerInstance<std::vector<int>> _pressedBy;  // pointers holding it down
 };
 
 // --- Formatting --------------------------------------------------------------------------------

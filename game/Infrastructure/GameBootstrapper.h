@@ -29,13 +29,14 @@ class Game {
 
 class GameBootstrapper : public wc::Component, public ICoroutineRunner {
  public:
+  // The game cannot start without any of these: the loader refuses a start scene that leaves one null.
   void VisitFields(wc::FieldVisitor& v) override {
-    v("_curtainPrefab", _curtainPrefab);
-    v("_assetConfig", _assetConfig);
-    v("_poolConfig", _poolConfig);
-    v("_levelsConfig", _levelsConfig);
-    v("_upgradesConfig", _upgradesConfig);
-    v("_invokableCoroutineRunner", _invokableCoroutineRunner);
+    v("_curtainPrefab", _curtainPrefab, {.nonEmpty = true});
+    v("_assetConfig", _assetConfig, {.nonEmpty = true});
+    v("_poolConfig", _poolConfig, {.nonEmpty = true});
+    v("_levelsConfig", _levelsConfig, {.nonEmpty = true});
+    v("_upgradesConfig", _upgradesConfig, {.nonEmpty = true});
+    v("_invokableCoroutineRunner", _invokableCoroutineRunner, {.nonEmpty = true});
   }
   void Start() override;
 
@@ -49,6 +50,8 @@ class GameBootstrapper : public wc::Component, public ICoroutineRunner {
 
  private:
   wc::Routine Boot();
+  // False (and the run marked failed) when a reference or the levels config cannot serve.
+  bool CheckConfiguration() const;
 
   wc::TemplateRef<LoadingCurtain> _curtainPrefab;
   wc::AssetRef<AssetConfig> _assetConfig;

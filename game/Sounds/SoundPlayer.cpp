@@ -25,8 +25,8 @@ void SoundPlayer::VisitFields(wc::FieldVisitor& v) {
 }
 
 void SoundPlayer::Awake() {
-  _audioSource.source = GetComponent<wc::AudioSource>();
-  wc::AudioSource* source = _audioSource.source.get();
+  _audioSource.get() = GetComponent<wc::AudioSource>();
+  wc::AudioSource* source = _audioSource.get().get();
   if (!source) {
     wc::ReportError("sound.no_source", "{}: a SoundPlayer needs an AudioSource on the same object; it stays silent",
                     gameObject().Path());
@@ -75,14 +75,14 @@ void SoundPlayer::OnEnable() {
 void SoundPlayer::OnDisable() { _events.Clear(); }
 
 void SoundPlayer::PlaySound() {
-  wc::AudioSource* source = _audioSource.source.get();
+  wc::AudioSource* source = _audioSource.get().get();
   if (!source) return;
   if (_isRandomVolumeValue) source->SetVolume(wc::Random::Range(_randomAreaForVolumeValue.x, _randomAreaForVolumeValue.y));
   source->Play();
 }
 
 void SoundPlayer::StopSound() {
-  if (wc::AudioSource* source = _audioSource.source.get()) source->Stop();
+  if (wc::AudioSource* source = _audioSource.get().get()) source->Stop();
 }
 
 }  // namespace wildcat

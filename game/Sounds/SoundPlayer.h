@@ -17,6 +17,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Ui.h"
 
@@ -38,7 +39,7 @@ class SoundPlayer : public wc::Component {
   void PlaySound();
   void StopSound();
 
-  wc::AudioSource* audioSource() const { return _audioSource.source.get(); }
+  wc::AudioSource* audioSource() const { return _audioSource.get().get(); }
 
  private:
   std::string _audioClip;
@@ -50,13 +51,7 @@ class SoundPlayer : public wc::Component {
   wc::Ref<EnterProcessUI> _playOnFillOf;
   wc::Ref<TriggerObserver> _playOnTriggerEnterOf;
   // Taken in Awake from this object; a copy takes its own.
-  struct Source {
-    wc::Ref<wc::AudioSource> source;
-    Source() = default;
-    Source(const Source&) {}
-    Source& operator=(const Source&) = delete;
-  };
-  Source _audioSource;
+  wc::PerInstance<wc::Ref<wc::AudioSource>> _audioSource;
   wc::SubscriptionSet _events;
 };
 

@@ -4,6 +4,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <algorithm>
+
 namespace wildcat {
 
 WC_REGISTER_ASSET(LevelStaticData);
@@ -31,6 +33,18 @@ void StaticDataService::Load() {
 LevelStaticData* StaticDataService::ForLevel(const std::string& sceneKey) const {
   auto it = _levels.find(sceneKey);
   return it == _levels.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> LevelsWithoutRecord(const LevelsConfig& config, const IStaticDataService& staticData) {
+  std::vector<std::string> missing;
+  auto check = [&](const std::string& name) {
+    if (name.empty() || staticData.ForLevel(name)) return;
+    if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+  };
+  for (const auto& name : config.TutorialLevels) check(name);
+  for (const auto& name : config.LoopedLevels) check(name);
+  check(config.TestedLevel);
+  return missing;
 }
 
 }  // namespace wildcat

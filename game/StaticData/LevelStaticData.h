@@ -2,11 +2,13 @@
 #pragma once
 
 #include "engine/scene/Resources.h"
+#include "game/Infrastructure/AssetManagement/Configs.h"
 #include "game/Infrastructure/Services/AllServices.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wildcat {
 
@@ -37,5 +39,9 @@ class StaticDataService : public IStaticDataService {
  private:
   std::map<std::string, std::shared_ptr<LevelStaticData>> _levels;
 };
+
+// The levels a levels config names that have no level record, in the config's order, each once.
+// A config naming a level that does not exist is an authoring error that stops start-up.
+std::vector<std::string> LevelsWithoutRecord(const LevelsConfig& config, const IStaticDataService& staticData);
 
 }  // namespace wildcat

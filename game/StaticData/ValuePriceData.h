@@ -14,9 +14,11 @@ struct ValuePriceData {
   // The number of values; a progress record's UpgradeData.MaxLevel is this minus one.
   int MaxLevel() const { return int(Values.size()); }
 
+  // A table without values, or a level without its price, would index past the end in play.
   void VisitFields(wc::FieldVisitor& v) {
-    v("Values", Values);
-    v("Prices", Prices);
+    v("Values", Values, {.nonEmpty = true});
+    v("Prices", Prices, {.min = 0, .nonEmpty = true});
+    v.Require(Prices.size() >= Values.size(), "\"Prices\" needs a price for every entry of \"Values\"");
   }
 };
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/PerInstance.h"
 #include "engine/scene/Ref.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/Services/Input/InputService.h"
@@ -28,8 +29,8 @@ class MovementController : public wc::Component, public ISavedProgressReader {
   // The raw joystick axis.
   wc::Vec2 MovementVector() const;
   float GetSpeed() const;
-  bool IsMovementPressed() const { return _run.isMovementPressed; }
-  wc::Vec3 MovementDirection() const { return _run.movementDirection; }
+  bool IsMovementPressed() const { return _run->isMovementPressed; }
+  wc::Vec3 MovementDirection() const { return _run->movementDirection; }
   // How fast the car turns toward the stick: the share of the remaining turn per second.
   float RotationSpeed() const { return _rotationSpeed; }
 
@@ -56,11 +57,8 @@ class MovementController : public wc::Component, public ISavedProgressReader {
     bool coasting = false;
     wc::Quat coastHeading{1, 0, 0, 0};
     wc::Ref<wc::Camera> camera;
-    Run() = default;
-    Run(const Run&) {}
-    Run& operator=(const Run&) = delete;
   };
-  Run _run;
+  wc::PerInstance<Run> _run;
   wc::Subscription _downSub, _upSub;
 };
 

@@ -33,6 +33,41 @@ TEST(Event, ChangesMadeDuringARaiseTakeEffectAtTheNextRaise) {
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "late"}));
 }
 
+// Thousands of subscribers come and go (a mine's parts); order and the snapshot rule hold through
+// every removal, including removals of most of the list and removals made during a raise.
+TEST(Event, ManySubscribersKeepOrderAndTheSnapshotRuleThroughRemovals) {
+  wc::Event<> e;
+  std::vector<int> calls;
+  std::vector<wc::Subscription> subs;
+  for (int i = 0; i < 1000; ++i) subs.push_back(e.Subscribe([&calls, i] { calls.push_back(i); }));
+  for (int i = 0; i < 1000; ++i)
+    if (i % 10 != 0) subs[size_t(i)].Reset();  // most of the list goes
+  EXPECT_EQ(e.SubscriberCount(), 100u);
+  e.Invoke();
+  std::vector<int> expected;
+  for (int i = 0; i < 1000; i += 10) expected.push_back(i);
+  EXPECT_EQ(calls, expected);
+
+  // During a raise, the first handler drops everyone after it and subscribes a newcomer: this raise
+  // still calls them all, the next calls only the first and the newcomer.
+  calls.clear();
+  wc::Subscription newcomer;
+  auto first = e.Subscribe([&] {
+    calls.push_back(-1);
+    for (auto& s : subs) s.Reset();
+    if (!newcomer.Active()) newcomer = e.Subscribe([&] { calls.push_back(-2); });
+  });
+  subs.push_back(e.Subscribe([&] { calls.push_back(-3); }));
+  e.Invoke();
+  expected.push_back(-1);
+  expected.push_back(-3);
+  EXPECT_EQ(calls, expected);
+  calls.clear();
+  e.Invoke();
+  EXPECT_EQ(calls, (std::vector<int>{-1, -2}));
+  EXPECT_EQ(e.SubscriberCount(), 2u);
+}
+
 TEST(Event, TokensAndEventsMayDieInEitherOrder) {
   wc::Subscription s;
   {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -98,6 +100,59 @@ TEST_F(RoutineTest, StopsWithItsOwnerAndMayStopItself) {
   fx.engine().Destroy(r.gameObject());
   fx.Frames(1);
   EXPECT_FALSE(again.IsRunning());
+}
+
+// Stopping goes by owner and by handle through indexes; among many routines the rest keep running
+// in start order, and a routine's frame torn down on stop may itself stop and start others.
+TEST_F(RoutineTest, StoppingAmongManyLeavesTheRestRunningInStartOrder) {
+  auto& sched = fx.engine().routines();
+  std::vector<int> ticks;
+  auto loop = [&ticks](int tag) -> wc::Routine {
+    for (;;) {
+      ticks.push_back(tag);
+      co_await wc::NextFrame{};
+    }
+  };
+  int owners[200];
+  std::vector<wc::RoutineHandle> handles;
+  for (int i = 0; i < 200; ++i) handles.push_back(sched.Start(&owners[i], nullptr, loop(i)));
+  for (int i = 0; i < 200; ++i)
+    if (i % 4 != 0) sched.StopAll(&owners[i]);
+  sched.Stop(handles[4]);
+  EXPECT_EQ(sched.Count(), 49u);
+  EXPECT_FALSE(handles[1].IsRunning());
+  EXPECT_FALSE(handles[4].IsRunning());
+  EXPECT_TRUE(handles[8].IsRunning());
+
+  // A frame whose teardown stops the routine of owner 8 and starts a new one for owner 1.
+  struct OnTeardown {
+    std::function<void()> fn;
+    ~OnTeardown() { fn(); }
+  };
+  auto guarded = [&]() -> wc::Routine {
+    OnTeardown guard{[&] {
+      sched.StopAll(&owners[8]);
+      sched.Start(&owners[1], nullptr, loop(1));
+    }};
+    for (;;) co_await wc::NextFrame{};
+  };
+  int guardOwner = 0;
+  sched.Start(&guardOwner, nullptr, guarded());
+  ticks.clear();
+  fx.Frames(1);
+  std::vector<int> expected;
+  for (int i = 0; i < 200; i += 4)
+    if (i != 4) expected.push_back(i);
+  EXPECT_EQ(ticks, expected);
+
+  sched.StopAll(&guardOwner);
+  EXPECT_FALSE(handles[8].IsRunning());
+  ticks.clear();
+  fx.Frames(1);
+  expected.erase(std::find(expected.begin(), expected.end(), 8));
+  expected.push_back(1);
+  EXPECT_EQ(ticks, expected);
+  EXPECT_EQ(sched.Count(), expected.size());
 }
 
 TEST_F(RoutineTest, ADisabledComponentStartsNoRoutine) {

@@ -86,6 +86,24 @@ TEST(JsonRecord, RefusesTextThatIsNotThisRecord) {
   }
 }
 
+// Nesting is counted before anything is built: 100,000 open arrays in a field would otherwise
+// exhaust the stack inside the JSON library.
+TEST(JsonRecord, RefusesTextNestedDeeperThanAnyRecord) {
+  for (int depth : {100, 100000}) {
+    std::string text = R"({"Name":"read","Inners":[{"Fruit":1,"Ids":)" + std::string(size_t(depth), '[') +
+                       std::string(size_t(depth), ']') + "}]}";
+    Outer o;
+    std::string err;
+    EXPECT_FALSE(wc::FromJson(text, o, &err)) << depth;
+    EXPECT_NE(err.find("nested deeper than"), std::string::npos) << err;
+    EXPECT_EQ(o.name, "x") << "nothing is read from refused text";
+  }
+  // Brackets inside strings are text, not nesting.
+  Outer o;
+  ASSERT_TRUE(wc::FromJson(R"({"Name":")" + std::string(500, '[') + R"(\"{)" + std::string(500, '{') + R"("})", o));
+  EXPECT_EQ(o.name, std::string(500, '[') + "\"{" + std::string(500, '{'));
+}
+
 TEST(JsonRecord, KeepsUnknownEnumerationNumbersForTheOwnerToJudge) {
   Inner in;
   ASSERT_TRUE(wc::FromJson(R"({"Fruit":7,"Ids":[]})", in));

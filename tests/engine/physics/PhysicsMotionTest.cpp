@@ -285,13 +285,15 @@ TEST_F(PhysicsMotion, CollidersJoinTheRigidbodyTheyBelongToAndLeaveItWhenItGoes)
 
 // --- determinism ---------------------------------------------------------------------------------
 
-uint64_t RunPile() {
+// A fixed run: a pile of thirty boxes and spheres falling onto a floor, a sphere coasting to a stop
+// on its drag, and a kinematic box pushing a dynamic one. Its poses, hashed bit by bit.
+uint64_t RunFixedScene() {
   EngineFixture fx{RealAssets(), false};
   auto& e = fx.engine();
   e.AddModule(std::make_unique<wc::PhysicsWorld>());
   auto& floor = e.CreateObject("floor");
   floor.transform().SetPosition({0, -0.5f, 0});
-  floor.AddComponent<wc::BoxCollider>().SetSize({20, 1, 20});
+  floor.AddComponent<wc::BoxCollider>().SetSize({40, 1, 40});
   std::vector<wc::GameObject*> bodies;
   for (int i = 0; i < 30; ++i) {
     auto& g = e.CreateObject("b" + std::to_string(i));
@@ -304,7 +306,30 @@ uint64_t RunPile() {
     g.AddComponent<wc::Rigidbody>();
     bodies.push_back(&g);
   }
-  fx.Frames(300, 0.02f);
+  auto& coaster = e.CreateObject("coaster");
+  coaster.transform().SetPosition({-10, 0.5f, 5});
+  coaster.AddComponent<wc::SphereCollider>();
+  auto& coasterBody = coaster.AddComponent<wc::Rigidbody>();
+  coasterBody.SetDrag(0.8f);
+  bodies.push_back(&coaster);
+  auto& pusher = e.CreateObject("pusher");
+  pusher.transform().SetPosition({8, 0.5f, -8});
+  pusher.AddComponent<wc::BoxCollider>();
+  auto& pusherBody = pusher.AddComponent<wc::Rigidbody>();
+  pusherBody.SetKinematic(true);
+  auto& pushed = e.CreateObject("pushed");
+  pushed.transform().SetPosition({9.5f, 0.5f, -8});
+  pushed.AddComponent<wc::BoxCollider>();
+  pushed.AddComponent<wc::Rigidbody>();
+  bodies.push_back(&pushed);
+
+  fx.Frames(1, 0.02f);
+  coasterBody.SetVelocity({6, 0, 0});
+  for (int i = 0; i < 300; ++i) {
+    pusherBody.MovePosition(pusherBody.position() + wc::Vec3(0.02f, 0, 0));
+    fx.Frames(1, 0.02f);
+  }
+  bodies.push_back(&pusher);
   uint64_t h = 1469598103934665603ull;
   auto mix = [&h](float f) {
     uint32_t bits;
@@ -319,7 +344,18 @@ uint64_t RunPile() {
   return h;
 }
 
-TEST(PhysicsDeterminism, TheSameStepsGiveTheSamePoses) { EXPECT_EQ(RunPile(), RunPile()); }
+// Run against run, the simulation repeats itself. Against the hash held here, it also has not
+// moved: a change that shifts every run the same way (a step, a drag rule, gravity, a physics
+// library update) fails the second check. When such a change is deliberate, make sure the motion
+// tests above still pass, then replace kFixedSceneHash with the value this test prints. Debug,
+// sanitizer and Release builds give the same bits.
+constexpr uint64_t kFixedSceneHash = 0xabbc9e27b4875869;
+
+TEST(PhysicsDeterminism, AFixedRunRepeatsAndMatchesItsRecordedHash) {
+  uint64_t first = RunFixedScene();
+  EXPECT_EQ(first, RunFixedScene());
+  EXPECT_EQ(first, kFixedSceneHash) << "the fixed run now hashes to 0x" << std::hex << first;
+}
 
 // --- bad values ----------------------------------------------------------------------------------
 

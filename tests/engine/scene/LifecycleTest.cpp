@@ -1,5 +1,6 @@
 // The lifecycle contract the game relies on: creation order, Start timing, deferred destruction,
 // activation and the weak handles.
+#include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/TypeRegistry.h"
 #include "tests/support/TestEnv.h"
@@ -103,6 +104,86 @@ TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameButHandlesReadNullA
   EXPECT_EQ(e.FindObjectByName("parent"), nullptr);
 }
 
+// Components waiting for their Start may be torn down by an earlier one's Start: they never start,
+// and the queue never reads what was freed (AddressSanitizer watches the second case).
+TEST_F(LifecycleTest, AStartMayDestroyOrDisableComponentsStillWaitingForTheirs) {
+  struct Wrecker : wc::Component {
+    void Start() override {
+      Log().push_back("wrecker:Start");
+      wc::Engine::Get().DestroyImmediate(*victim);
+      sleeper->SetEnabled(false);
+    }
+    wc::GameObject* victim = nullptr;
+    Probe* sleeper = nullptr;
+  };
+  auto& wrecker = e.CreateObject("wrecker").AddComponent<Wrecker>();
+  auto& victim = e.CreateObject("victim");
+  victim.AddComponent<Probe>();
+  victim.AddComponent<Probe>();
+  auto& sleeper = e.CreateObject("sleeper").AddComponent<Probe>();
+  wrecker.victim = &victim;
+  wrecker.sleeper = &sleeper;
+  Take();
+
+  fx.Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"wrecker:Start", "victim:OnDisable", "victim:OnDisable",
+                                              "victim:OnDestroy", "victim:OnDestroy", "sleeper:OnDisable"}));
+  sleeper.SetEnabled(true);
+  fx.Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"sleeper:OnEnable", "sleeper:Start", "sleeper:Update",
+                                              "sleeper:LateUpdate"}))
+      << "a component disabled before its Start gets it once enabled again";
+}
+
+// Destroy has already made the subtree read as gone; moving a part of it out would leave an object
+// that is never disabled nor destroyed. The move is refused and the part goes with its parent.
+TEST_F(LifecycleTest, AnObjectBeingDestroyedCannotBeMovedOutOfItsDoomedParent) {
+  auto& parent = e.CreateObject("parent");
+  auto& child = e.CreateObject("child", &parent.transform());
+  child.AddComponent<Probe>();
+  fx.Frames(1);
+  Take();
+  e.Destroy(parent);
+  wc::ScopedReportCapture reports;
+  child.transform().SetParent(nullptr);
+  EXPECT_TRUE(reports.Has("scene.destroyed_object"));
+  EXPECT_EQ(child.transform().parent(), &parent.transform());
+  fx.Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"child:OnDisable", "child:OnDestroy"}));
+  std::vector<wc::GameObject*> all;
+  e.CollectObjects(all, true);
+  EXPECT_TRUE(all.empty());
+}
+
+// Objects destroyed in one frame are freed together; what is left keeps its order, and a child
+// destroyed beside its own parent goes once, with the parent.
+TEST_F(LifecycleTest, ManyDestroyedInOneFrameLeaveTheRestInOrder) {
+  auto& parent = e.CreateObject("parent");
+  std::vector<wc::GameObject*> kids;
+  for (int i = 0; i < 6; ++i) kids.push_back(&e.CreateObject("k" + std::to_string(i), &parent.transform()));
+  auto& doomed = e.CreateObject("doomed");
+  auto& grandchild = e.CreateObject("grandchild", &doomed.transform());
+  grandchild.AddComponent<Probe>();
+  e.CreateObject("last");
+  fx.Frames(1);
+  Take();
+
+  e.Destroy(*kids[0]);
+  e.Destroy(*kids[3]);
+  e.Destroy(*kids[5]);
+  e.Destroy(grandchild);
+  e.Destroy(doomed);
+  fx.Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"grandchild:OnDisable", "grandchild:OnDestroy"}));
+  std::vector<std::string> left;
+  for (auto& c : parent.Children()) left.push_back(c->name());
+  EXPECT_EQ(left, (std::vector<std::string>{"k1", "k2", "k4"}));
+  std::vector<wc::GameObject*> all;
+  e.CollectObjects(all, true);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(all.back()->name(), "last");
+}
+
 TEST_F(LifecycleTest, DeactivatingDisablesAndStopsRoutinesReactivatingEnablesWithoutSecondAwake) {
   struct Ticker : wc::Component {
     void OnEnable() override { RunRoutine(Tick()); }
@@ -157,6 +238,15 @@ TEST_F(LifecycleTest, FindsActiveObjectsOnlyInHierarchyOrder) {
   std::vector<std::string> tags;
   for (auto* p : e.FindObjectsOfType<Probe>()) tags.push_back(p->tag);
   EXPECT_EQ(tags, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(e.FindObjectOfType<Probe>()->tag, "a");
+  a.GetComponent<Probe>()->SetEnabled(false);  // a disabled component on an active object still counts
+  EXPECT_EQ(e.FindObjectOfType<Probe>()->tag, "a");
+  a.SetActive(false);
+  EXPECT_EQ(e.FindObjectOfType<Probe>()->tag, "c") << "the search skips inactive objects";
+  EXPECT_EQ(e.FindObjectOfType<Probe>(true)->tag, "a");
+  EXPECT_EQ(e.FindObjectByName("hidden"), nullptr);
+  EXPECT_EQ(e.FindObjectByName("hidden", true), &hidden);
+  a.SetActive(true);
   EXPECT_EQ(a.GetComponentsInChildren<Probe>(true).size(), 3u);
   EXPECT_EQ(a.GetComponentsInChildren<Probe>(false).size(), 2u);
 }
