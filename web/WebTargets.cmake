@@ -36,8 +36,9 @@ wildcat_web_target(box2d::box2d INCLUDES "${_inc}" LIBS "${_lib}/libbox2d.a")
 wildcat_web_target(PkgConfig::BULLET INCLUDES "${_inc}/bullet"
   LIBS "${_lib}/libBulletDynamics.a;${_lib}/libBulletCollision.a;${_lib}/libLinearMath.a")
 # web/include holds small stand-ins for what the toolchain lacks: <coroutine> (emscripten 3.1.6's
-# libc++ 13 has it only as <experimental/coroutine>), the floating-point half of <charconv>, and
-# <epoxy/gl.h> (WebGL2 needs no loader: the renderer's GL calls go straight to OpenGL ES 3.0).
+# libc++ 13 has it only as <experimental/coroutine>), the floating-point half of <charconv>,
+# std::bit_cast in <bit>, and <epoxy/gl.h> (WebGL2 needs no loader: the renderer's GL calls go
+# straight to OpenGL ES 3.0).
 wildcat_web_target(PkgConfig::EPOXY INCLUDES "${CMAKE_SOURCE_DIR}/web/include")
 wildcat_web_target(SDL2::SDL2)
 
