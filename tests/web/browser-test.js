@@ -98,6 +98,8 @@ async function main() {
   const { server, url } = await start(site, 0);
   const log = process.env.WILDCAT_WEB_VERBOSE ? (t) => console.log(`  page: ${t}`) : () => {};
   const browser = await Browser.launch({ width: kWidth, height: kHeight, log });
+  // A run that ends in failure, a crash or an uncaught exception ends the wait for anything.
+  browser.failOn = /^wildcat exit [1-9]|Aborted\(|^page exception/;
   const figures = { wasmBytes: fs.statSync(path.join(site, 'wildcat.wasm')).size,
                     dataBytes: fs.statSync(path.join(site, 'wildcat.data')).size };
   try {

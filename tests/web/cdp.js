@@ -136,13 +136,27 @@ class Browser {
     return r.result.value;
   }
 
-  // Polls `fn` (async, returns a value or null) every `every` ms until it gives a value.
+  // Polls `fn` (async, returns a value or null) every `every` ms until it gives a value. A poll
+  // that throws (the page is between documents) counts as not yet. Gives up at once when a console
+  // line matches `failOn` (set by the caller: the page said it stopped).
   async waitFor(what, fn, timeoutMs, every = 200) {
     const end = Date.now() + timeoutMs;
+    let lastError = null;
     for (;;) {
-      const v = await fn();
+      let v = null;
+      try {
+        v = await fn();
+      } catch (e) {
+        lastError = e;
+      }
       if (v !== null && v !== undefined && v !== false) return v;
-      if (Date.now() > end) throw new Error(`timed out after ${timeoutMs / 1000} s waiting for ${what}`);
+      const failed = this.failOn ? this.console.findIndex((l) => this.failOn.test(l)) : -1;
+      if (failed >= 0) {
+        throw new Error(`the page stopped while waiting for ${what}:\n  ${this.console.slice(Math.max(0, failed - 8), failed + 1).join('\n  ')}`);
+      }
+      if (Date.now() > end) {
+        throw new Error(`timed out after ${timeoutMs / 1000} s waiting for ${what}${lastError ? ` (last: ${lastError.message})` : ''}`);
+      }
       await sleep(every);
     }
   }
