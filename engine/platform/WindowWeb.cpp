@@ -48,7 +48,9 @@ Window::Window(const Options&) {
   a.alpha = false;  // the page behind never shows through the game
   a.depth = true;
   a.stencil = false;
-  a.antialias = true;
+  // Single-sampled, as the desktop's window: the renderer copies a camera's kept image out of the
+  // window with glBlitFramebuffer, which WebGL refuses from a multisampled buffer of another format.
+  a.antialias = false;
   a.premultipliedAlpha = true;
   a.preserveDrawingBuffer = false;
   a.enableExtensionsByDefault = true;
