@@ -1,8 +1,8 @@
 // wildcat in the browser: the same run as the desktop's windowed one (app/Runner.cpp), driven by
 // the page's frame callback instead of a loop, since a page must never block. The page (web/
 // index.html) turns its address into the command line: ?seed=N, ?script=TEXT (written to a file
-// first), ?seconds=S, ?frames=N and ?dump-state=NAME, with the save folder (/save, kept in
-// IndexedDB) and the assets (/assets, packed) fixed.
+// first), ?seconds=S, ?frames=N, ?dump-state=NAME and ?fixed-dt=S (the headless clock, still
+// drawn), with the save folder (/save, kept in IndexedDB) and the assets (/assets, packed) fixed.
 //
 // What a desktop run writes to files goes to the console here: the state dump (a script's `dump
 // NAME`, and --dump-state at the end) as one line "wildcat dump NAME {...}", analytics events as
@@ -94,8 +94,9 @@ void Frame() {
   double now = emscripten_get_now();
   double intervalMs = now - r.last;
   r.last = now;
-  // A stalled page must not throw the simulation far ahead.
-  float dt = std::min(float(intervalMs / 1000.0), 0.25f);
+  // A stalled page must not throw the simulation far ahead. With ?fixed-dt (the desktop's headless
+  // clock) every frame is the same game time, however long it took.
+  float dt = r.options.headless ? float(r.options.fixedDt) : std::min(float(intervalMs / 1000.0), 0.25f);
   engine.Tick(dt);
   r.stats.Add(emscripten_get_now() - now, intervalMs);
 }

@@ -6,15 +6,18 @@
 //   ?seconds=S       stop after S seconds of game time
 //   ?frames=N        stop after N frames
 //   ?dump-state=NAME at the end, print the state dump to the console as "wildcat dump NAME {...}"
+//   ?fixed-dt=S      the headless clock: every frame is S seconds of game time, however long it
+//                    takes to draw (as --headless --fixed-dt S; the page still draws each frame)
 //
 // Anything else in the address is left to the page. A value the game refuses stops it with the
 // same message a command line would get ("wildcat: ..." on the console, then "wildcat exit 2").
 (function () {
   var query = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
   var args = ['--save-dir', '/save', '--assets', '/assets'];
-  ['seed', 'seconds', 'frames', 'dump-state'].forEach(function (name) {
+  ['seed', 'seconds', 'frames', 'dump-state', 'fixed-dt'].forEach(function (name) {
     if (query.has(name)) args.push('--' + name, query.get(name));
   });
+  if (query.has('fixed-dt')) args.push('--headless');
   var script = query.get('script');
   if (script !== null) args.push('--script', '/page/script');
   Module['arguments'] = args;
