@@ -4,17 +4,17 @@
 // and render checks do:
 //   1. a scenario script passed in the page's address drives the car into Mine1's entrance
 //      through the joystick, and the state dump on the console shows the zone entered; then it
-//      drives Level1's first loop (the refinery's loading bay, the fuel station, back to Mine1).
-//      The page runs on the real clock: at a software renderer's few frames a second the car
-//      steers in coarser steps and the lap takes longer than the desktop's 10 s, so its time is a
-//      figure here, not a check;
+//      drives Level1's first loop (the refinery's loading bay, the fuel station, back to Mine1)
+//      in about the game time it takes on the desktop. The script runs on the desktop's headless
+//      clock (?fixed-dt), so the game sees the same frames whatever the software renderer's rate;
 //   2. a screenshot of the running level is a picture (not flat), with the HUD's cash label
 //      where it belongs (its dark pill at the top centre, the green banknote, white digits);
 //   3. a save made in the page survives a reload (IndexedDB): the reloaded game starts with the
 //      cash the first one saved;
 //   4. a hidden tab stops the game's frames, and they go on when it shows again;
 //   5. the page's own events steer: a mouse drag and a finger on the lower half hold the stick
-//      (pointer 0, then 1) and deflect it, W holds it up, and letting go returns it to rest.
+//      (pointer 0, then 1) and deflect it, W holds it up, and letting go returns it to rest;
+//   6. the renderer reported no WebGL error all along.
 // Prints the load and frame figures it measured (docs/PERFORMANCE.md) as a last "figures" line.
 //
 //   node tests/web/browser-test.js [SITE_DIR] [--shots DIR]
@@ -104,19 +104,24 @@ async function main() {
                     dataBytes: fs.statSync(path.join(site, 'wildcat.data')).size };
   try {
     await browser.attach({ width: kWidth, height: kHeight });
+    // The loop first: held still in Mine1's entrance, the car goes down into the mine.
     const script = [
       'drive-to Mine1/Entrance   # waits for the running level first',
+      'dump start',
+      'drive-to Factory1/LoadingBay 1.5',
+      'drive-to FuelStation 2.5',
+      'drive-to Mine1/Entrance',
+      'dump back',
       'wait 1.5                  # the sign pops up and fills',
       'dump entered',
       'give cash 777',
       'save',
       'dump saved',
-      'drive-to Factory1/LoadingBay 1.5',
-      'drive-to FuelStation 2.5',
-      'drive-to Mine1/Entrance',
-      'dump back',
     ].join('\n');
-    const address = `${url}?seed=1&script=${encodeURIComponent(script)}`;
+    // On the desktop's headless clock (every frame 1/30 s of game time): the software renderer's
+    // few frames a second would otherwise make each frame a long step, and the car would steer
+    // (and dawdle in the entrance it leaves) differently from the desktop's scenarios.
+    const address = `${url}?seed=1&fixed-dt=${1 / 30}&script=${encodeURIComponent(script)}`;
 
     // --- 1. the scenario, and how long the page takes to come up ------------------------------
     const t0 = Date.now();
@@ -128,16 +133,8 @@ async function main() {
       return dump.scene === 'Level1';
     }, kLoadTimeoutMs);
     figures.level1Ms = Date.now() - t0;
-    const entered = parseDump((await browser.waitForConsole('the dump after the drive', /^wildcat dump entered .*/, 0, kLoadTimeoutMs))[0], 'entered');
-    if (entered.scene !== 'Level1') fail(`the scenario's dump is of scene ${entered.scene}, not Level1`);
-    const zone = entered.zones && entered.zones['Mine1/Entrance'];
-    if (zone !== 'entered') fail(`after the drive Mine1's entrance is "${zone}", not "entered" (zones: ${JSON.stringify(entered.zones)})`);
-    console.log('web: the script drove the car into Mine1\'s entrance (zone entered)');
-
-    // --- 2. the picture ---------------------------------------------------------------------------
-    const saved = parseDump((await browser.waitForConsole('the dump after the save', /^wildcat dump saved .*/, 0, 60000))[0], 'saved');
-    const cash = saved.progress.CashData.CashCount;
-    if (cash !== entered.progress.CashData.CashCount + 777) fail(`give cash 777 did not add up: ${entered.progress.CashData.CashCount} then ${cash}`);
+    // --- 2. the picture, while the car sets off on the loop -------------------------------------
+    const startDump = parseDump((await browser.waitForConsole('the dump at Mine1', /^wildcat dump start .*/, 0, kLoadTimeoutMs))[0], 'start');
     const { data: png } = await browser.send('Page.captureScreenshot', { format: 'png' });
     if (shots) fs.writeFileSync(path.join(shots, 'level1.png'), Buffer.from(png, 'base64'));
     const j = await browser.evaluate(`(${kJudge})(${JSON.stringify(png)})`);
@@ -145,20 +142,28 @@ async function main() {
     if (j.width !== kWidth || j.height !== kHeight) fail(`the screenshot is ${j.width}x${j.height}, not ${kWidth}x${kHeight}`);
     if (j.colours < 40 || j.sd < 12) fail(`the screenshot is nearly flat: ${j.colours} colours, luminance spread ${j.sd.toFixed(1)}${where}`);
     if (j.iconGreen < 60) fail(`no banknote icon where the cash label belongs (${j.iconGreen} green pixels)${where}`);
-    if (j.digitsWhite < 60) fail(`no digits where the cash label belongs (${j.digitsWhite} white pixels)${where}`);
+    if (j.digitsWhite < 30) fail(`no digits where the cash label belongs (${j.digitsWhite} white pixels)${where}`);
     console.log(`web: the screenshot is the level (${j.colours} colours) with the cash label at the top centre`);
+    // Frame costs of Level1 so far (the last 256 frames: loading, standing, setting off).
+    figures.frames = JSON.parse(await browser.evaluate("Module.ccall('wildcat_frame_stats', 'string')"));
 
+    // --- the loop, the entrance and the save ------------------------------------------------------
     const back = parseDump((await browser.waitForConsole('the dump after the loop', /^wildcat dump back .*/, 0, kLoadTimeoutMs))[0], 'back');
-    const lap = back.time - saved.time;
+    const lap = back.time - startDump.time;
     // Just arrived: the entrance's sign is filling (or, on a slow frame, already full).
     if (!['filling', 'entered'].includes(back.zones['Mine1/Entrance']))
       fail(`back from the loop, Mine1's entrance is "${back.zones['Mine1/Entrance']}", not filling`);
+    if (lap < 8 || lap > 20) fail(`the loop took ${lap.toFixed(1)} s of game time, not about the desktop's 10`);
     console.log(`web: the script drove Level1's loop back to Mine1 in ${lap.toFixed(1)} s of game time`);
     figures.lapSeconds = Number(lap.toFixed(2));
-
-    // Frame costs while the level runs (the car stands in the entrance).
-    await browser.evaluate('new Promise((r) => setTimeout(r, 3000))');
-    figures.frames = JSON.parse(await browser.evaluate("Module.ccall('wildcat_frame_stats', 'string')"));
+    const entered = parseDump((await browser.waitForConsole('the dump in the entrance', /^wildcat dump entered .*/, 0, kLoadTimeoutMs))[0], 'entered');
+    if (entered.scene !== 'Level1') fail(`the scenario's dump is of scene ${entered.scene}, not Level1`);
+    const zone = entered.zones && entered.zones['Mine1/Entrance'];
+    if (zone !== 'entered') fail(`held in Mine1's entrance, the zone is "${zone}", not "entered" (zones: ${JSON.stringify(entered.zones)})`);
+    console.log('web: the script drove the car into Mine1\'s entrance (zone entered)');
+    const saved = parseDump((await browser.waitForConsole('the dump after the save', /^wildcat dump saved .*/, 0, 60000))[0], 'saved');
+    const cash = saved.progress.CashData.CashCount;
+    if (cash !== entered.progress.CashData.CashCount + 777) fail(`give cash 777 did not add up: ${entered.progress.CashData.CashCount} then ${cash}`);
 
     // --- 3. a reload keeps the save -----------------------------------------------------------
     await browser.waitFor('the save to reach the browser\'s storage',
@@ -170,8 +175,13 @@ async function main() {
     const kept = again.progress.CashData.CashCount;
     if (kept !== cash) fail(`after a reload the game has ${kept} cash, not the ${cash} saved before it`);
     console.log(`web: after a reload the game has the ${cash} cash saved before it`);
-    // The reloaded page plays the script again; the checks below want the stick to themselves.
-    await browser.waitForConsole('the reloaded script to end', /^wildcat dump back /, before, kLoadTimeoutMs);
+    // The reloaded page plays the script again, down into the mine; the checks below want the
+    // car on Level1 and the stick to themselves: the page again, without a script.
+    await browser.send('Page.navigate', { url: `${url}?seed=1` });
+    await browser.waitFor('Level1 without a script', async () => {
+      const dump = JSON.parse(await browser.evaluate("Module.ccall('wildcat_state_dump', 'string')"));
+      return dump.scene === 'Level1' && dump.time > 4;
+    }, kLoadTimeoutMs);
 
     // --- 4. hidden, the game pauses -----------------------------------------------------------
     // A headless tab is never hidden by itself: the page is told so, as a browser tells it.
@@ -214,6 +224,10 @@ async function main() {
     await key('keyUp');
     await browser.waitFor('the stick to come back to rest after W', rest, 20000);
     console.log('web: the mouse, a finger and W steer the car through the page\'s events');
+
+    // WebGL is stricter than desktop OpenGL: whatever it refused shows as the renderer's reports.
+    const glReports = browser.console.filter((l) => /\[render\.(gl_error|shader_compile|gl_too_old)\]/.test(l));
+    if (glReports.length) fail(`the renderer reported WebGL errors:\n  ${[...new Set(glReports)].join('\n  ')}`);
   } finally {
     const errors = browser.console.filter((l) => /^page exception|Aborted\(/.test(l));
     await browser.close();
