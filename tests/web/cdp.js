@@ -5,7 +5,13 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const WebSocket = require('ws');
+// Debian's node-ws lives in Debian's node module folder, which NODE_PATH may not name.
+let WebSocket;
+try {
+  WebSocket = require('ws');
+} catch (e) {
+  WebSocket = require('/usr/share/nodejs/ws');
+}
 
 function findChromium() {
   const named = process.env.WILDCAT_CHROMIUM;
@@ -26,10 +32,13 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 class Browser {
   // Starts Chromium headless with software WebGL (SwiftShader) and nothing that calls home.
-  static async launch({ width, height, log }) {
+  // `profile`: a profile folder to keep (made if missing); without one a fresh one is made and
+  // removed at close.
+  static async launch({ width, height, log, profile: kept }) {
     const exe = findChromium();
     if (!exe) throw new Error('no chromium on PATH (install it with scripts/install-deps --web, or set WILDCAT_CHROMIUM)');
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wildcat-chromium-'));
+    if (kept) fs.mkdirSync(kept, { recursive: true });
+    const profile = kept || fs.mkdtempSync(path.join(os.tmpdir(), 'wildcat-chromium-'));
     const args = [
       '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
@@ -46,8 +55,10 @@ class Browser {
     let stderr = '';
     proc.stderr.on('data', (d) => { stderr = (stderr + d).slice(-4000); });
     const b = new Browser(proc, profile, log);
-    // Chromium writes the port it picked into the profile.
+    b.keepProfile = !!kept;
+    // Chromium writes the port it picked into the profile (a kept one may hold the last run's).
     const portFile = path.join(profile, 'DevToolsActivePort');
+    fs.rmSync(portFile, { force: true });
     for (let i = 0; ; ++i) {
       if (proc.exitCode !== null) throw new Error(`chromium exited at start (${proc.exitCode}): ${stderr}`);
       if (fs.existsSync(portFile)) {
@@ -186,7 +197,7 @@ class Browser {
       try { process.kill(-this.proc.pid, signal); } catch (e) { /* gone meanwhile */ }
       await Promise.race([exited, sleep(5000)]);
     }
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+    if (!this.keepProfile) fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
   }
 }
 
