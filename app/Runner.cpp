@@ -26,8 +26,6 @@
 
 namespace wildcat::app {
 
-namespace {
-
 std::string BuildStateDump() {
   auto& e = wc::Engine::Get();
   std::string out = "{\"scene\":";
@@ -42,6 +40,8 @@ std::string BuildStateDump() {
   out += "}";
   return out;
 }
+
+namespace {
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
   std::string tmp = path + ".tmp";

@@ -30,6 +30,9 @@ int Run(const RunOptions& options);
 // Every scenario command a script may use.
 CommandTable AllCommands();
 
+// The state dump as --dump-state writes it: scene, frame, time and every registered fact.
+std::string BuildStateDump();
+
 // Frames a second of a windowed run while the game sets no target frame rate of its own: the
 // window may not wait for the display's refresh (no vsync), and a desktop should not spin.
 inline constexpr int kDefaultFrameRate = 60;

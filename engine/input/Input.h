@@ -1,8 +1,9 @@
 // Input: pointers (the mouse as finger 0, touch fingers from 1) and the keyboard, gathered once a
 // frame by the input module, the first engine module of the frame.
 //
-// Sources: the SDL window's events (through Window::SetEventListener) in a windowed run, and the
-// injection API in any run (headless scenario commands, tests). Both feed one queue, which
+// Sources: the SDL window's events (through Window::SetEventListener) in a windowed run, or the
+// page's pointer and key events in the browser (InputWeb.cpp), and the injection API in any run
+// (headless scenario commands, tests). Both feed one queue, which
 // BeginFrame drains in arrival order, so an injected press takes exactly the path a finger takes.
 // The UI module reads the frame's pointer events after this module and routes them to elements;
 // world input asks wc::UiInput::IsPointerOverUI (engine/ui/UiModule.h) before acting on a press.
@@ -103,6 +104,7 @@ class InputModule final : public EngineModule {
   Event<>& FrameStarted() { return _frameStarted; }
 
  private:
+  friend struct WebInputEvents;  // the page's pointers and keys (InputWeb.cpp)
   struct Queued {
     enum class Kind { Pointer, Key } kind;
     PointerEvent pointer;

@@ -7,7 +7,9 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -24,6 +26,7 @@ constexpr std::array<const char*, size_t(Key::Count)> kKeyNames = {
     "Space", "Enter", "Escape", "Tab", "Backspace", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt",
     "RightAlt", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
 
+#ifndef __EMSCRIPTEN__  // the page's events: InputWeb.cpp
 Key FromScancode(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return Key(int(Key::A) + (s - SDL_SCANCODE_A));
   // SDL orders the digit row 1..9 then 0.
@@ -68,6 +71,8 @@ Vec2 TouchToPixels(Uint32 windowId, float nx, float ny) {
   if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GL_GetDrawableSize(w, &dw, &dh);
   return {nx * float(dw), ny * float(dh)};
 }
+
+#endif
 
 }  // namespace
 
@@ -114,10 +119,12 @@ InputModule::~InputModule() {
 
 InputModule* InputModule::Current() { return g_input; }
 
+#ifndef __EMSCRIPTEN__  // the page's events: InputWeb.cpp
 void InputModule::AttachWindow(Window& window) {
   _window = &window;
   window.SetEventListener([this](const SDL_Event& e) { HandleSdlEvent(e); });
 }
+#endif
 
 // --- the queue ---------------------------------------------------------------------------------
 
@@ -256,6 +263,7 @@ int InputModule::TouchId(long long fingerId, bool create) {
   return id;
 }
 
+#ifndef __EMSCRIPTEN__
 void InputModule::HandleSdlEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -304,6 +312,7 @@ void InputModule::HandleSdlEvent(const SDL_Event& e) {
     default: return;
   }
 }
+#endif
 
 // --- queries -----------------------------------------------------------------------------------
 

@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/Web.h"
+#endif
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +171,10 @@ bool PrefsStore::Open(Access access) {
     Fail("cannot prepare " + _file.string(), rc);
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // A new store, or a damaged file moved aside, is kept like a save.
+  web::SyncSaves();
+#endif
   return true;
 }
 
@@ -302,7 +310,12 @@ bool PrefsStore::Set(std::string_view key, std::string_view value) {
     sqlite3_bind_text(st.s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st.s, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
     rc = sqlite3_step(st.s);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+#ifdef __EMSCRIPTEN__
+      web::SyncSaves();  // in the browser the file is in memory until copied to IndexedDB
+#endif
+      return true;
+    }
   }
   Fail("cannot write \"" + std::string(key) + "\" to " + _file.string(), rc);
   return false;
@@ -321,6 +334,9 @@ bool PrefsStore::Delete(std::string_view key, bool* existed) {
     rc = sqlite3_step(st.s);
     if (rc == SQLITE_DONE) {
       if (existed) *existed = sqlite3_changes(_db) > 0;
+#ifdef __EMSCRIPTEN__
+      web::SyncSaves();
+#endif
       return true;
     }
   }

@@ -10,6 +10,7 @@ Window* g_window = nullptr;
 }
 
 Window* Window::Current() { return g_window; }
+bool Window::Ok() const { return _window != nullptr; }
 
 Window::Window(const Options& o) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -1,6 +1,9 @@
 // The desktop window: SDL2 with an OpenGL 3.3 core context (shaders kept to what OpenGL ES 3.0 can
 // run). Portrait 540x960 by default, resizable; F11 toggles fullscreen. Events are pumped once a
 // frame; the input module reads them through the listener.
+// In the browser (WindowWeb.cpp) the window is the page's canvas with a WebGL2 context, sized to
+// the canvas's place in the page times the screen's pixel density; the input module listens to
+// the page itself, so the listener stays unused there.
 #pragma once
 
 #include <functional>
@@ -24,7 +27,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  bool Ok() const { return _window != nullptr; }
+  bool Ok() const;
   const std::string& Error() const { return _error; }
 
   // Handles window events; false once the player closed the window.
