@@ -29,8 +29,8 @@ class MovementController : public wc::Component, public ISavedProgressReader {
   // The raw joystick axis.
   wc::Vec2 MovementVector() const;
   float GetSpeed() const;
-  bool IsMovementPressed() const { return _run.isMovementPressed; }
-  wc::Vec3 MovementDirection() const { return _run.movementDirection; }
+  bool IsMovementPressed() const { return _run->isMovementPressed; }
+  wc::Vec3 MovementDirection() const { return _run->movementDirection; }
   // How fast the car turns toward the stick: the share of the remaining turn per second.
   float RotationSpeed() const { return _rotationSpeed; }
 
