@@ -5,7 +5,56 @@
 
 namespace wc::audio {
 
-Mixer::Mixer(int outputRate) : _rate(outputRate > 0 ? outputRate : kClipRate) {}
+Limiter::Limiter(int rate)
+    : _n(std::clamp(int(std::lround(kLookaheadSeconds * float(rate))), 1, kMaxLookahead)),
+      _release(1.0f - std::exp(-1.0f / (kReleaseSeconds * float(rate)))) {
+  _held.fill(1.0f);
+  _heldSum = _n;
+}
+
+// Takes the gain the newest frame needs and returns the gain for the frame leaving the delay,
+// the one that came in _n frames ago.
+float Limiter::Push(float want) {
+  // Minimum over the last _n + 1 frames, so that every window averaged below holds the leaving one.
+  const int w = _n + 1;
+  while (_minCount > 0 && _minGain[size_t((_minHead + _minCount - 1) % w)] >= want) --_minCount;
+  const size_t back = size_t((_minHead + _minCount) % w);
+  _minGain[back] = want;
+  _minAt[back] = _t;
+  ++_minCount;
+  while (_minAt[size_t(_minHead)] <= _t - w) {
+    _minHead = (_minHead + 1) % w;
+    --_minCount;
+  }
+  const float windowMin = _minGain[size_t(_minHead)];
+  // Down at once to the window's minimum, back up slowly.
+  _hold = std::min(windowMin, _hold + (1.0f - _hold) * _release);
+  // Each of the last _n held values is at most the need of the leaving frame, so their average is.
+  const size_t slot = size_t(_t % _n);
+  _heldSum += double(_hold) - double(_held[slot]);
+  _held[slot] = _hold;
+  ++_t;
+  return float(_heldSum / double(_n));
+}
+
+void Limiter::Process(float* io, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    float l = io[2 * i], r = io[2 * i + 1];
+    float peak = std::max(std::fabs(l), std::fabs(r));
+    float want = peak > kCeiling ? kCeiling / peak : 1.0f;
+    // The frame that came in _n frames ago leaves now.
+    const size_t slot = size_t((_t % _n) * 2);
+    float outL = _delay[slot], outR = _delay[slot + 1];
+    _delay[slot] = l;
+    _delay[slot + 1] = r;
+    _gain = std::min(Push(want), 1.0f);
+    // The average's rounding must not let a sample through above the ceiling.
+    io[2 * i] = std::clamp(outL * _gain, -kCeiling, kCeiling);
+    io[2 * i + 1] = std::clamp(outR * _gain, -kCeiling, kCeiling);
+  }
+}
+
+Mixer::Mixer(int outputRate) : _rate(outputRate > 0 ? outputRate : kClipRate), _limiter(_rate) {}
 
 void Mixer::Publish(const VoiceParams* voices, int count, float masterGain) {
   Snapshot& s = _buffers[_back];
@@ -152,9 +201,10 @@ void Mixer::Render(float* out, int frames) {
   const float inv = 1.0f / float(frames);
   for (int i = 0; i < frames; ++i) {
     float m = from + (to - from) * float(i + 1) * inv;
-    out[2 * i] = std::clamp(out[2 * i] * m, -1.0f, 1.0f);
-    out[2 * i + 1] = std::clamp(out[2 * i + 1] * m, -1.0f, 1.0f);
+    out[2 * i] *= m;
+    out[2 * i + 1] *= m;
   }
+  _limiter.Process(out, frames);
   _master = to;
   _sounding.store(sounding, std::memory_order_relaxed);
   _framesRendered.fetch_add(frames, std::memory_order_relaxed);

@@ -280,4 +280,28 @@ TEST(AudioModule, WithTheDummyDriverTheDeviceRunsAndTheGameStateIsUnchanged) {
   else unsetenv("SDL_AUDIODRIVER");
 }
 
+// Every effect of the game at once, each at full volume and several times over, as a busy mine
+// visit might pile them up: the device gets a mix under the ceiling, never a clipped one.
+TEST(AudioModule, EveryEffectAtOnceAtFullVolumeStaysUnderTheCeiling) {
+  EngineFixture fx;
+  auto& module = AddSilentModule(fx);
+  std::vector<AudioSource*> sources;
+  for (int copy = 0; copy < 4; ++copy)
+    for (auto& name : wc::AudioClip::BuiltInNames()) {
+      if (sources.size() == size_t(wc::audio::kMaxVoices)) break;
+      auto& s = MakeSource(fx, name.c_str());
+      s.SetLoop(true);
+      s.Play();
+      sources.push_back(&s);
+    }
+  fx.Frames(1);
+  EXPECT_EQ(module.PlayingCount(), int(sources.size()));
+  std::vector<float> out(2 * 48000);
+  ASSERT_TRUE(module.RenderOffline(out.data(), 48000));
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_LE(peak, wc::audio::kCeiling);
+  EXPECT_GT(peak, 0.3f);
+}
+
 }  // namespace
