@@ -56,11 +56,12 @@ void Limiter::Process(float* io, int frames) {
 
 Mixer::Mixer(int outputRate) : _rate(outputRate > 0 ? outputRate : kClipRate), _limiter(_rate) {}
 
-void Mixer::Publish(const VoiceParams* voices, int count, float masterGain) {
+void Mixer::Publish(const VoiceParams* voices, int count, float masterGain, bool paused) {
   Snapshot& s = _buffers[_back];
   s.count = std::clamp(count, 0, kMaxVoices);
   std::copy(voices, voices + s.count, s.voices.begin());
   s.master = masterGain;
+  s.paused = paused;
   _back = _middle.exchange(_back | kFresh, std::memory_order_acq_rel) & ~kFresh;
 }
 
@@ -72,10 +73,14 @@ void Mixer::TakeSnapshot() {
 
 void Mixer::Sync(const Snapshot& s) {
   _masterTarget = s.master;
+  const bool pausing = s.paused && !_paused;
+  _paused = s.paused;
   const VoiceParams* begin = s.voices.data();
   const VoiceParams* end = begin + s.count;
   for (int i = 0; i < _playingCount; ++i) {
     Playing& p = _playing[size_t(i)];
+    if (pausing && !p.fading) p.held = true;
+    if (!_paused) p.held = false;
     if (p.fading) continue;
     const VoiceParams* w = std::find_if(begin, end, [&](const VoiceParams& v) { return v.id == p.params.id; });
     if (w == end || w->serial != p.params.serial || w->clip != p.params.clip) {
@@ -86,7 +91,7 @@ void Mixer::Sync(const Snapshot& s) {
     p.params.gain = w->gain;
     p.params.pitch = w->pitch;
     p.params.loop = w->loop;
-    p.target = w->gain;
+    p.target = p.held ? 0.0f : w->gain;
   }
   for (const VoiceParams* w = begin; w != end; ++w) {
     if (!w->clip || w->clip->frames() == 0) continue;
@@ -105,12 +110,14 @@ void Mixer::Sync(const Snapshot& s) {
         if (_playing[size_t(i)].fading) slot = &_playing[size_t(i)];
     }
     if (!slot) continue;
-    *slot = Playing{*w, 0.0, w->gain, w->gain, false, false};
+    // Wanted when the pause began, so held with the rest; a sound started later plays.
+    *slot = pausing ? Playing{*w, 0.0, 0.0f, 0.0f, false, false, true} : Playing{*w, 0.0, w->gain, w->gain, false, false, false};
   }
 }
 
 bool Mixer::MixVoice(Playing& v, float* out, int frames) {
   if (v.done) return !v.fading;
+  if (v.held && v.gain <= 0) return true;  // paused and faded out: it keeps its place
   const float* s = v.params.clip->data();
   const size_t n = v.params.clip->frames();
   const double length = double(n);
@@ -194,7 +201,7 @@ void Mixer::Render(float* out, int frames) {
       v = _playing[size_t(--_playingCount)];
       continue;
     }
-    if (!v.done && !v.fading) ++sounding;
+    if (!v.done && !v.fading && !v.held) ++sounding;
     ++i;
   }
   const float from = _master, to = _masterTarget;

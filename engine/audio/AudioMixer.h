@@ -9,7 +9,9 @@
 //
 // Voices are matched by id. A voice whose serial changed starts again from the beginning (the
 // old sound fades out); a voice missing from the list fades out over a few milliseconds instead
-// of stopping with a click; volume changes are ramped the same way.
+// of stopping with a click; volume changes are ramped the same way. Paused, every voice that was
+// playing fades out the same way and holds its place until the pause ends; a sound started while
+// paused (a click of the pause menu) plays.
 //
 // The sum goes through a limiter (Limiter) rather than being cut at full scale: however many
 // effects play at once, the output never passes kCeiling and a loud moment is turned down
@@ -86,8 +88,9 @@ class Mixer {
   int OutputRate() const { return _rate; }
 
   // --- main thread ---
-  // Replaces the list of wanted voices (at most kMaxVoices; the rest are ignored).
-  void Publish(const VoiceParams* voices, int count, float masterGain);
+  // Replaces the list of wanted voices (at most kMaxVoices; the rest are ignored). When `paused`
+  // begins, the voices playing then fade out and stay where they were until it ends.
+  void Publish(const VoiceParams* voices, int count, float masterGain, bool paused = false);
 
   // --- audio thread ---
   // Writes `frames` interleaved stereo frames (overwriting `out`), limited to +-kCeiling.
@@ -105,6 +108,7 @@ class Mixer {
     std::array<VoiceParams, kMaxVoices> voices{};
     int count = 0;
     float master = 1;
+    bool paused = false;
   };
   struct Playing {
     VoiceParams params;
@@ -113,6 +117,7 @@ class Mixer {
     float target = 0;
     bool fading = false;  // dropped or restarted: ramps to silence, then goes
     bool done = false;    // a one-shot that reached its end; kept so it is not started again
+    bool held = false;    // playing when the pause began: fades out and waits for the pause to end
   };
   static constexpr uint32_t kFresh = 4;
 
@@ -132,6 +137,7 @@ class Mixer {
   int _playingCount = 0;
   float _master = 1;
   float _masterTarget = 1;
+  bool _paused = false;
   Limiter _limiter;
   std::atomic<int> _sounding{0};
   std::atomic<int64_t> _framesRendered{0};

@@ -199,6 +199,35 @@ TEST(AudioMixer, AQuietMixPassesUnchangedAndTheLevelRecoversAfterALoudMoment) {
   EXPECT_NEAR(Render(m, kRate / 10).Peak(), 0.3f, 0.01f);
 }
 
+// Paused, the mix fades out at once and the voices hold their place: the sound that comes back
+// is the one that was cut, not what would have played meanwhile.
+TEST(AudioMixer, PausedTheMixFadesOutAndEveryVoiceResumesWhereItWas) {
+  std::vector<float> ramp(static_cast<size_t>(kRate));
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.8f * float(i) / float(ramp.size());
+  auto clip = std::make_shared<AudioClip>("ramp", kRate, std::move(ramp));
+  Mixer m(kRate);
+  VoiceParams v{1, 1, clip.get(), 1, 1, false};
+  m.Publish(&v, 1, 1.0f);
+  Render(m, 4800);  // a tenth of the clip
+  m.Publish(&v, 1, 1.0f, true);
+  auto fading = Render(m, 480);
+  EXPECT_GT(fading.s[0], 0.07f) << "no click: it fades from where it was";
+  EXPECT_EQ(fading.Last(), 0.0f);
+  EXPECT_EQ(Render(m, kRate).Peak(), 0.0f) << "a second paused";
+  EXPECT_EQ(m.SoundingVoices(), 0);
+  // A click of the pause menu plays meanwhile; the paused voice stays silent.
+  auto click = Dc(0.3f, 2400);
+  VoiceParams both[] = {v, {2, 1, click.get(), 1, 1, false}};
+  m.Publish(both, 2, 1.0f, true);
+  EXPECT_NEAR(Render(m, 2400).Last(), 0.3f, 1e-6f);
+  EXPECT_EQ(Render(m, 2400).Peak(m.LatencyFrames() + 1), 0.0f);
+  m.Publish(&v, 1, 1.0f, false);
+  auto back = Render(m, 960);
+  // The clip picks up a little past a tenth (0.08), nowhere near the 1.1 s it would have reached.
+  EXPECT_NEAR(back.Last(), 0.8f * (4800 + 480 + 960 - m.LatencyFrames()) / float(kRate), 0.01f);
+  EXPECT_EQ(m.SoundingVoices(), 1);
+}
+
 TEST(AudioMixer, MoreVoicesThanItHoldsAreIgnoredNotOverrun) {
   auto clip = Dc(0.01f, kRate);
   Mixer m(kRate);

@@ -304,4 +304,42 @@ TEST(AudioModule, EveryEffectAtOnceAtFullVolumeStaysUnderTheCeiling) {
   EXPECT_GT(peak, 0.3f);
 }
 
+// A paused engine is silent, and its sounds stand still on the game's clock: once resumed, a
+// one-shot plays out its remaining length and a looping sound picks up where it was.
+TEST(AudioModule, APausedEngineIsSilentAndItsSoundsResumeWhereTheyWere) {
+  EngineFixture fx;
+  auto& module = AddSilentModule(fx);
+  auto& s = MakeSource(fx, "drillHum");
+  s.SetLoop(true);
+  s.Play();
+  fx.Seconds(0.2);
+  const float at = s.time();
+  std::vector<float> out(2 * 4800);
+  fx.engine().SetPaused(true);
+  fx.Frames(1);
+  module.RenderOffline(out.data(), 4800);  // the fade-out
+  fx.Frames(60);
+  module.RenderOffline(out.data(), 4800);
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_EQ(peak, 0.0f);
+  EXPECT_TRUE(s.IsPlaying());
+  EXPECT_EQ(s.time(), at);
+  auto dump = [] {
+    for (auto& [key, value] : wc::StateDump::Collect())
+      if (key == "audio") return nlohmann::json::parse(value);
+    return nlohmann::json();
+  };
+  EXPECT_EQ(dump()["paused"], true);
+
+  fx.engine().SetPaused(false);
+  fx.Frames(3);
+  EXPECT_NEAR(s.time(), at + 0.1f, 1e-4f);
+  module.RenderOffline(out.data(), 4800);
+  peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.05f);
+  EXPECT_EQ(dump()["paused"], false);
+}
+
 }  // namespace
