@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/Focus.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -53,6 +55,8 @@ bool Window::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Focus::Set(false);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Focus::Set(true);
     if (_listener) _listener(e);
   }
   return open;
