@@ -129,7 +129,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   app.footer(HelpFooter());
   std::string seconds, frames, fixedDt, seed, saveDir, assetsDir;
   app.add_flag("--headless", o.headless, "run without a window, on a fixed clock, as fast as possible");
-  app.add_option("--seconds", seconds, fmt::format("stop after this much game time (0 to {:.0f})", kMaxSeconds))->type_name("S");
+  app.add_option("--seconds", seconds, fmt::format("stop after the run has gone on this long, paused or not (0 to {:.0f} s)", kMaxSeconds))->type_name("S");
   app.add_option("--frames", frames, fmt::format("stop after this many frames (0 to {})", kMaxFrames))->type_name("N");
   app.add_option("--fixed-dt", fixedDt,
                  fmt::format("frame time of a headless run, in seconds ({} to {}; default 1/30)", kMinFixedDt, kMaxFixedDt))

@@ -6,11 +6,13 @@
 #include "engine/data/Json.h"
 #include "engine/data/StateDump.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Focus.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
+#include "app/DesktopCommands.h"
 #include "app/DriveTo.h"
 #include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
@@ -33,6 +35,9 @@ std::string BuildStateDump() {
   wc::AppendJsonString(out, e.ActiveSceneName());
   out += ",\"frame\":" + std::to_string(e.time().frameCount);
   out += ",\"time\":" + wc::FormatDouble(e.time().time);
+  // The desktop's side of the run: whether the window has the focus and the world is paused.
+  out += std::string(",\"focused\":") + (wc::Focus::IsFocused() ? "true" : "false");
+  out += std::string(",\"paused\":") + (e.IsPaused() ? "true" : "false");
   for (auto& [key, value] : wc::StateDump::Collect()) {
     out += ",";
     wc::AppendJsonString(out, key);
@@ -67,7 +72,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 
 void AddCoreCommands(CommandTable& t) {
   auto noArgs = [](const std::vector<std::string>& a) { return a.empty() ? "" : std::string("takes no arguments"); };
-  t.Add("wait", {"wait SECONDS", "let the game run that much game time",
+  t.Add("wait", {"wait SECONDS", "let the game run that much time (paused or not)",
                  [](const std::vector<std::string>& a) {
                    double s;
                    if (a.size() != 1) return std::string("needs one number of seconds, 0 or more");
@@ -77,7 +82,7 @@ void AddCoreCommands(CommandTable& t) {
                  [](const std::vector<std::string>& a) {
                    double s = 0;
                    ParseNumber(a[0], s);
-                   return Outcome::Wait(wc::Engine::Get().time().time + s);
+                   return Outcome::Wait(ScriptClock() + s);
                  }});
   t.Add("save", {"save", "save the progress now (the run fails if the save does)", noArgs, [](const std::vector<std::string>&) {
                    std::string why;
@@ -101,6 +106,7 @@ CommandTable AllCommands() {
   AddCoreCommands(commands);
   AddScenarioCommands(commands);
   AddDriveToCommand(commands);
+  AddDesktopCommands(commands);
   return commands;
 }
 
@@ -191,6 +197,7 @@ int Run(const RunOptions& o) {
   wc::PrefsStore::SetCurrent(&store);
   wc::Analytics::OpenLog(o.saveDir / "analytics.jsonl");
   wc::Random::InitState(o.seed);
+  wc::Focus::Reset();
 
   int exitCode = 0;
   {
@@ -204,7 +211,7 @@ int Run(const RunOptions& o) {
     FramePacer pacer;
     for (;;) {
       if (script) {
-        auto status = script->Step(engine.time().time);
+        auto status = script->Step(ScriptClock());
         if (status == ScriptRunner::Status::Failed) {
           std::fprintf(stderr, "wildcat: %s\n", script->Error().c_str());
           exitCode = 1;
@@ -217,7 +224,7 @@ int Run(const RunOptions& o) {
         break;
       }
       if (o.frames && engine.time().frameCount >= *o.frames) break;
-      if (o.seconds && engine.time().time + 1e-9 >= *o.seconds) break;
+      if (o.seconds && ScriptClock() + 1e-9 >= *o.seconds) break;
 
       float dt;
       if (o.headless) {
