@@ -17,6 +17,8 @@
 #include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
 #include "game/GameSession.h"
+#include "game/UI/HUD/Settings/GameSettings.h"
+#include "game/UI/HUD/Settings/SettingsPanel.h"
 
 #include <chrono>
 #include <cstdio>
@@ -35,9 +37,14 @@ std::string BuildStateDump() {
   wc::AppendJsonString(out, e.ActiveSceneName());
   out += ",\"frame\":" + std::to_string(e.time().frameCount);
   out += ",\"time\":" + wc::FormatDouble(e.time().time);
-  // The desktop's side of the run: whether the window has the focus and the world is paused.
+  // The desktop's side of the run: whether the window has the focus, the world is paused, and
+  // the player's settings with the panel open or not.
   out += std::string(",\"focused\":") + (wc::Focus::IsFocused() ? "true" : "false");
   out += std::string(",\"paused\":") + (e.IsPaused() ? "true" : "false");
+  auto* panel = wc::FindObjectOfType<SettingsPanel>();
+  out += ",\"settings\":{\"Sound\":" + std::string(Settings::Current().Sound ? "true" : "false") +
+         ",\"Haptics\":" + (Settings::Current().Haptics ? "true" : "false") +
+         ",\"open\":" + (panel && panel->IsOpen() ? "true" : "false") + "}";
   for (auto& [key, value] : wc::StateDump::Collect()) {
     out += ",";
     wc::AppendJsonString(out, key);
@@ -204,6 +211,7 @@ int Run(const RunOptions& o) {
     wc::Engine engine({o.assetsDir});
     InstallEngineModules(engine, window.get(), o);
     GameSession session(engine);
+    Settings::Load(&store);
     if (!engine.LoadSceneNow("Initial")) return 1;
 
     using Clock = std::chrono::steady_clock;
