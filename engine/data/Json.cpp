@@ -331,10 +331,16 @@ void ReadFieldJson(const Json& j, FieldRef ref, JsonReadContext& ctx, const std:
         break;
       }
       double d = j.get<double>();
-      // Narrowing a double beyond the float range is undefined; such a number is refused.
-      if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
-        ctx.Error(path, FormatDouble(d) + " is outside the range of a float");
-      else if (inRange(d, path))
+      // Narrowing a double beyond the float range is undefined. Authored data refuses such a
+      // number; a stored record reads it as an infinity of its sign, so that its owner's repair
+      // (which already catches non-finite values) mends that one field instead of the whole record
+      // being given up.
+      if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
+        if (ctx.authored)
+          ctx.Error(path, FormatDouble(d) + " is outside the range of a float");
+        else
+          *static_cast<float*>(ref.ptr) = d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+      } else if (inRange(d, path))
         *static_cast<float*>(ref.ptr) = float(d);
       break;
     }

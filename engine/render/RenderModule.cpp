@@ -5,6 +5,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/FluidRenderer.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
@@ -180,6 +181,7 @@ struct RenderModule::Impl {
 
   RenderQueue queue;
   std::vector<ParticleInstance> particleData;
+  std::unique_ptr<FluidDrawPass> fluid;  // liquid surfaces (FluidRenderer.h)
 
   // The sun as the frame sees it.
   Vec3 lightDir{0, -1, 0};
@@ -334,11 +336,14 @@ bool RenderModule::Impl::Init() {
   glBindVertexArray(0);
 
   glFrontFace(GL_CW);  // our meshes wind outward by cross(b - a, c - a); seen from outside that is clockwise
+  fluid = std::make_unique<FluidDrawPass>();
+  if (!fluid->Init()) fluid.reset();
   CheckErrors();
   return true;
 }
 
 void RenderModule::Impl::Release() {
+  fluid.reset();
   for (auto& [key, m] : meshes) {
     glDeleteVertexArrays(1, &m.vao);
     GLuint bufs[3] = {m.vbo, m.blendVbo, m.ibo};
@@ -633,6 +638,7 @@ void RenderModule::Impl::DrawCamera(const Camera& cam, const SceneLook& look, in
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   DrawBatches(viewProj, eye, look, false, false);
+  if (fluid) stats.drawCalls += fluid->Draw(cam, {viewProj, lightDir, lightColor, ToVec3(look.ambientColor)});
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

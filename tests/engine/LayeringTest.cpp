@@ -62,6 +62,9 @@ TEST(Layering, EachThirdPartyLibraryStaysBehindItsModule) {
       EXPECT_TRUE(StartsWith(i.file, "engine/render/") || i.file == "engine/platform/Window.cpp")
           << i.file << " includes " << i.target;
     }
+    if (IsBox2d(i.target)) {
+      EXPECT_TRUE(StartsWith(i.file, "engine/fluid/")) << i.file << " includes " << i.target;
+    }
     if (IsSdl(i.target)) {
       EXPECT_TRUE(StartsWith(i.file, "engine/platform/") || StartsWith(i.file, "engine/input/") ||
                   StartsWith(i.file, "engine/audio/"))
@@ -75,7 +78,7 @@ TEST(Layering, EachThirdPartyLibraryStaysBehindItsModule) {
 int EngineRank(const std::string& module) {
   static const std::pair<const char*, int> kRanks[] = {
       {"core", 0},    {"data", 1},  {"routine", 2}, {"tween", 2},  {"platform", 2}, {"scene", 3},
-      {"physics", 4}, {"audio", 4}, {"input", 4},   {"render", 4}, {"ui", 5},
+      {"physics", 4}, {"audio", 4}, {"input", 4},   {"fluid", 4},  {"render", 5}, {"ui", 6},
   };
   for (auto& [name, rank] : kRanks)
     if (module == name) return rank;
@@ -104,6 +107,12 @@ TEST(Layering, EngineModulesIncludeOnlyLowerRanks) {
     EXPECT_LT(EngineRank(to), EngineRank(from)) << i.file << " includes " << i.target << ": " << from << " may not reach "
                                                 << to;
   }
+}
+
+TEST(Layering, TheFluidModuleSitsOnTheSceneLayer) {
+  for (auto& i : IncludesUnder("engine/fluid"))
+    for (const char* u : {"engine/physics/", "engine/render/", "engine/ui/", "engine/input/", "engine/audio/", "engine/platform/"})
+      EXPECT_FALSE(StartsWith(i.target, u)) << i.file << " includes " << i.target;
 }
 
 }  // namespace

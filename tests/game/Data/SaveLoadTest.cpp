@@ -182,6 +182,29 @@ TEST_F(SaveLoadTest, ValuesThatWouldBreakTheGameAreRepairedAndTheOriginalKept) {
   EXPECT_EQ(fx.store()->Get("Progress.before-repair").value_or(""), text);
 }
 
+// A number too large for a float (hand-edited or damaged text) costs only its own field: the
+// rest of the progress, cash included, is kept and the tank is repaired.
+TEST_F(SaveLoadTest, ANumberBeyondTheFloatRangeIsRepairedNotTheWholeSaveLost) {
+  ASSERT_TRUE(config);
+  std::string text = NewRecord([](PlayerProgress& p) {
+    p.CashData.CashCount = 321;
+    p.FuelsData.FuelDatas.emplace_back(MineType::Mine1, 100.0f, 100.0f);
+  });
+  auto at = text.find("\"CurrentFuelCount\":100");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, std::string("\"CurrentFuelCount\":100").size(), "\"CurrentFuelCount\":-1e300");
+  fx.store()->Set("Progress", text);
+
+  wc::ScopedReportCapture reports;
+  PlayerProgress& p = BootAndGetProgress();
+  EXPECT_FALSE(reports.Has("save.unreadable"));
+  EXPECT_TRUE(reports.Has("save.repaired"));
+  EXPECT_EQ(p.CashData.CashCount, 321);
+  ASSERT_FALSE(p.FuelsData.FuelDatas.empty());
+  EXPECT_EQ(p.FuelsData.FuelDatas[0].CurrentFuelCount, 0) << "below the tank's range is an empty tank";
+  EXPECT_EQ(fx.store()->Get("Progress.before-repair").value_or(""), text);
+}
+
 TEST_F(SaveLoadTest, MistypedMissingAndTrailingTextIsARepairThatKeepsTheOriginal) {
   ASSERT_TRUE(config);
   std::string sound = NewRecord([](PlayerProgress& p) {
