@@ -137,7 +137,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   app.add_option("--seed", seed, "seed of the random numbers, 0 to 2^64-1 (a headless run repeats for a seed)")->type_name("N");
   app.add_option("--save-dir", saveDir, "save folder (default $XDG_DATA_HOME/wildcat, else ~/.local/share/wildcat)")
       ->type_name("DIR");
-  app.add_option("--assets", assetsDir, "the game's assets folder (default the source tree's, or $WILDCAT_ASSETS)")
+  app.add_option("--assets", assetsDir, "the game's assets folder (default $WILDCAT_ASSETS, else the installed game's, else the source tree's)")
       ->type_name("DIR");
   app.add_option("--script", o.script, "run a scenario script (commands below)")->type_name("FILE");
   app.add_option("--dump-state", o.dumpState, "write the game's state as JSON to this file at exit")->type_name("FILE");
@@ -220,6 +220,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   if (!o.script.empty() && !std::filesystem::exists(o.script, ec))
     return refuse(fmt::format("there is no script {}", Quoted(o.script)));
   return out;
+}
+
+std::filesystem::path DefaultAssetsFolder(const std::filesystem::path& executable, std::string_view installed,
+                                          std::string_view sourceTree) {
+  std::error_code ec;
+  if (!executable.empty() && !installed.empty()) {
+    auto beside = (executable.parent_path() / installed).lexically_normal();
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+  }
+  return std::filesystem::path(sourceTree);
 }
 
 }  // namespace wildcat::app
