@@ -16,9 +16,12 @@
 #include "app/DriveTo.h"
 #include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
+#include "app/WindowMemory.h"
 #include "game/GameSession.h"
 #include "game/UI/HUD/Settings/GameSettings.h"
 #include "game/UI/HUD/Settings/SettingsPanel.h"
+
+#include <fmt/format.h>
 
 #include <chrono>
 #include <cstdio>
@@ -45,6 +48,11 @@ std::string BuildStateDump() {
   out += ",\"settings\":{\"Sound\":" + std::string(Settings::Current().Sound ? "true" : "false") +
          ",\"Haptics\":" + (Settings::Current().Haptics ? "true" : "false") +
          ",\"open\":" + (panel && panel->IsOpen() ? "true" : "false") + "}";
+  if (auto* w = wc::Window::Current()) {
+    wc::WindowRect p = w->Placement();
+    out += fmt::format(",\"window\":{{\"x\":{},\"y\":{},\"width\":{},\"height\":{},\"fullscreen\":{}}}", p.x, p.y,
+                       p.width, p.height, w->IsFullscreen());
+  }
   for (auto& [key, value] : wc::StateDump::Collect()) {
     out += ",";
     wc::AppendJsonString(out, key);
@@ -182,7 +190,9 @@ int Run(const RunOptions& o) {
       std::fprintf(stderr, "wildcat: %s\n", why.c_str());
       return 2;
     }
-    window = std::make_unique<wc::Window>(wc::Window::Options{});
+    wc::Window::Options options;
+    options.remembered = ReadWindowPlace(o.saveDir);
+    window = std::make_unique<wc::Window>(options);
     if (!window->Ok()) {
       // A display that is named but does not answer is no display either; a display without the
       // OpenGL the game needs is a failure of this machine.
@@ -194,6 +204,7 @@ int Run(const RunOptions& o) {
       return noDisplay ? 2 : 1;
     }
     wc::Screen::SetSize(window->Width(), window->Height());  // cameras and layout built at load see the real size
+    if (!window->PlacementNote().empty()) wc::ReportNote("window.placed", "{}", window->PlacementNote());
   }
 
   wc::PrefsStore store(o.saveDir);
@@ -252,6 +263,7 @@ int Run(const RunOptions& o) {
       }
     }
     if (!FinishEngineModules(engine, o)) exitCode = exitCode ? exitCode : 1;
+    if (window) RememberWindowPlace(store, window->Placement());
     if (!o.dumpState.empty()) {
       std::string err;
       if (!WriteFileAtomically(o.dumpState, BuildStateDump(), &err)) {
