@@ -26,6 +26,7 @@ struct ValueFlag {
 constexpr ValueFlag kValueFlags[] = {
     {"--seconds", "S"},    {"--frames", "N"},      {"--fixed-dt", "S"},      {"--seed", "N"},         {"--save-dir", "DIR"},
     {"--assets", "DIR"},   {"--script", "FILE"},   {"--dump-state", "FILE"}, {"--screenshot", "FILE"},
+    {"--store-log", "FILE"},
 };
 constexpr const char* kSwitches[] = {"--headless", "--help", "-h"};
 
@@ -142,6 +143,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   app.add_option("--script", o.script, "run a scenario script (commands below)")->type_name("FILE");
   app.add_option("--dump-state", o.dumpState, "write the game's state as JSON to this file at exit")->type_name("FILE");
   app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame to this file at exit (needs a window)")
+      ->type_name("FILE");
+  app.add_option("--store-log", o.storeLog,
+                 "append a line to this file for every read and write of the preferences store, each on its way to the "
+                 "disk before the next (what the crash tests compare)")
       ->type_name("FILE");
 
   auto* prefs = app.add_subcommand("prefs", "read and write the preferences store: prefs get|set|delete KEY [VALUE]");

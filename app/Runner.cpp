@@ -16,6 +16,7 @@
 #include "app/DriveTo.h"
 #include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
+#include "app/StoreLog.h"
 #include "app/WindowMemory.h"
 #include "game/GameSession.h"
 #include "game/UI/HUD/Settings/GameSettings.h"
@@ -211,6 +212,13 @@ int Run(const RunOptions& o) {
   if (!store.Ok()) {
     std::fprintf(stderr, "wildcat: %s\n", store.Error().c_str());
     return 1;
+  }
+  if (!o.storeLog.empty()) {
+    std::string why;
+    if (!StartStoreLog(store, o.storeLog, &why)) {
+      std::fprintf(stderr, "wildcat: %s\n", why.c_str());
+      return 1;
+    }
   }
   wc::PrefsStore::SetCurrent(&store);
   wc::Analytics::OpenLog(o.saveDir / "analytics.jsonl");

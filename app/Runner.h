@@ -22,6 +22,7 @@ struct RunOptions {
   std::string script;
   std::string dumpState;
   std::string screenshot;  // PNG of the last frame, written at exit
+  std::string storeLog;    // a line for every read and write of the store (StoreLog.h)
 };
 
 // Returns the process exit code: 0 for a normal end, 1 when the game or its script failed, 2 when
