@@ -111,6 +111,8 @@ TEST_F(SettingsBench, TheButtonsSwitchSoundAndHapticsAtOnceAndKeepThemInTheStore
   EXPECT_FALSE(Settings::Current().Sound);
   EXPECT_EQ(audio->masterVolume(), 0.0f) << "silent at once, still paused";
   EXPECT_EQ(label("Panel/Card/SoundSwitch/Label"), "Sound: off");
+  auto colour = [&](const char* path) { return panel.transform().Find(path)->gameObject().GetComponent<wc::Image>()->color(); };
+  EXPECT_NE(colour("Panel/Card/SoundSwitch"), colour("Panel/Card/HapticsSwitch")) << "an off switch looks off";
   EXPECT_EQ(Stored(), R"({"Sound":false,"Haptics":true})");
 
   Click(panel, "Panel/Card/HapticsSwitch");

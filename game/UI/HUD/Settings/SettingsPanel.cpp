@@ -20,6 +20,8 @@ void SettingsPanel::VisitFields(wc::FieldVisitor& v) {
   v("_hapticsLabel", _hapticsLabel);
   v.Optional("_onText", _onText);
   v.Optional("_offText", _offText);
+  v.Optional("_onColor", _onColor);
+  v.Optional("_offColor", _offColor);
 }
 
 void SettingsPanel::Awake() {
@@ -86,6 +88,11 @@ void SettingsPanel::ShowSettings() {
   };
   if (_soundLabel) _soundLabel->SetText(label(d.Sound, "Sound"));
   if (_hapticsLabel) _hapticsLabel->SetText(label(d.Haptics, "Haptics"));
+  auto paint = [this](wc::Button* b, bool on) {
+    if (auto* image = b ? b->GetComponent<wc::Image>() : nullptr) image->SetColor(on ? _onColor : _offColor);
+  };
+  paint(_soundButton.get(), d.Sound);
+  paint(_hapticsButton.get(), d.Haptics);
 }
 
 }  // namespace wildcat

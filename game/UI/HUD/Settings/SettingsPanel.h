@@ -8,7 +8,8 @@
 //
 // Data fields: "_panel" (the object shown while open), "_soundButton", "_hapticsButton",
 // "_closeButton" (Buttons), "_soundLabel", "_hapticsLabel" (Texts showing each setting), and the
-// label texts "_onText" and "_offText" ("{0}" is the setting's name: "Sound: on").
+// label texts "_onText" and "_offText" ("{0}" is the setting's name: "Sound: on"), and the
+// switches' colours "_onColor" and "_offColor".
 #pragma once
 
 #include "engine/core/Event.h"
@@ -43,6 +44,8 @@ class SettingsPanel : public wc::Component {
   wc::Ref<wc::Text> _soundLabel, _hapticsLabel;
   std::string _onText = "{0}: on";
   std::string _offText = "{0}: off";
+  wc::Color _onColor{0.25f, 0.43f, 0.55f, 1};
+  wc::Color _offColor{0.55f, 0.58f, 0.64f, 1};
   wc::SubscriptionSet _events;
 };
 
