@@ -280,12 +280,17 @@ TEST_F(UpgradeWindowTest, EveryRowReportsItsOwnStatAndMovesItsOwnRecord) {
       {UpgradeType::FuelStation, "Window/Pages/FuelStation/RefillTime", "fuel_respawn_time",
        [](const PlayerProgress& p) -> const UpgradeData& { return p.UpgradeLevelsData.FuelStationsUpgradeData.RespawnTimeData; }},
   };
+  int capacityUpgrades = 0;
+  wc::Subscription heard = PumpControlls::OnUpgrade().Subscribe([&] { ++capacityUpgrades; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     Enter(c.page);
     fx.Frames(2);
+    int heardBefore = capacityUpgrades;
     Tap(std::string(c.row) + "/Buy");
     EXPECT_EQ(c.record(*progress).CurrentLevel, 1);
+    EXPECT_EQ(capacityUpgrades - heardBefore, std::string(c.itemId) == "player_car_capacity" ? 1 : 0)
+        << "only the car's capacity row tells the class-wide upgrade event";
     EXPECT_EQ(Events().back(), std::string("item_upgraded ") + c.itemId + " 1");
     EXPECT_EQ(Row(c.row).ItemId(), c.itemId);
     Exit(c.page);

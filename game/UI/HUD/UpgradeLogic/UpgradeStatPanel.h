@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/PerInstance.h"
+#include "game/ControlPanelLogic/PumpControlls.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Ui.h"
 #include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
@@ -143,6 +144,8 @@ class HeroOilCapacityStatPanel final : public UpgradeStatPanel {
   void OnClickBuyButton() override {
     UpgradeStatPanel::OnClickBuyButton();
     ReportUpgrade();
+    // Nothing in the game listens; the event is there for whoever needs to hear of a bigger tank.
+    PumpControlls::OnUpgrade().Invoke();
   }
   std::string_view ItemId() const override { return "player_car_capacity"; }
 };
