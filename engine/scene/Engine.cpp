@@ -63,8 +63,26 @@ void Engine::SetFatalError(std::string message) {
 // Frame
 // ---------------------------------------------------------------------------------------------
 
+void Engine::SetPaused(bool paused) {
+  if (paused == _paused) return;
+  _paused = paused;
+  for (auto& m : _modules) m->OnPauseChanged(paused);
+}
+
 void Engine::Tick(float dt) {
   if (dt < 0) dt = 0;
+  _time.realtime += dt;
+  if (_paused) {
+    _time.unscaledDeltaTime = 0;
+    _time.deltaTime = 0;
+    _time.frameCount += 1;
+    _routines.SetClock(_time.time, _time.unscaledTime, _time.frameCount);
+    for (auto& m : _modules) m->BeginFrame();
+    for (auto& m : _modules) m->EndFrame();
+    ProcessDestroyQueue();
+    ProcessSceneLoads();
+    return;
+  }
   _time.unscaledDeltaTime = dt;
   _time.deltaTime = dt * _time.timeScale;
   _time.time += _time.deltaTime;
@@ -357,7 +375,8 @@ std::unique_ptr<GameObject> Engine::CloneTree(const GameObject& src, CloneMap& m
   map[&src] = dst.get();
   for (auto& c : src._components) {
     if (c->IsDestroyed()) continue;
-    auto* info = TypeRegistry::Get().FindComponent(typeid(*c));
+    const Component& original = *c;
+    auto* info = TypeRegistry::Get().FindComponent(typeid(original));
     WC_ASSERT(info, "component on {} has an unregistered type and cannot be cloned", src.Path());
     auto nc = info->clone(*c);
     nc->_enabled = c->_enabled;
