@@ -11,6 +11,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
+#include "app/Autoplay.h"
 #include "app/DriveTo.h"
 #include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
@@ -103,6 +104,7 @@ CommandTable AllCommands() {
   AddScenarioCommands(commands);
   AddDriveToCommand(commands);
   AddTutorialCommands(commands);
+  AddAutoplayCommand(commands);
   return commands;
 }
 

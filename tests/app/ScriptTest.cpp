@@ -147,4 +147,22 @@ TEST(Script, FollowPointerTakesAtMostOnePositiveTimeout) {
   }
 }
 
+TEST(Script, AutoplayTakesOnePositiveDuration) {
+  struct Case {
+    const char* line;
+    bool ok;
+  } cases[] = {{"autoplay 900", true}, {"autoplay 0.5", true}, {"autoplay", false},
+               {"autoplay 0", false},  {"autoplay -1", false}, {"autoplay forever", false},
+               {"autoplay 60 90", false}};
+  TempDir dir;
+  for (auto& c : cases) {
+    auto path = dir.Write("s.txt", std::string(c.line) + "\n");
+    Parsed p = Parse(path.string());
+    EXPECT_EQ(p.ok, c.ok) << c.line << ": " << p.error;
+    if (!c.ok) {
+      EXPECT_NE(p.error.find("needs one positive number, SECONDS"), std::string::npos) << c.line << ": " << p.error;
+    }
+  }
+}
+
 }  // namespace
