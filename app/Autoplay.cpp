@@ -234,7 +234,8 @@ double Cash(const Player& p) { return Num(At(At(p.screen["progress"], "CashData"
 
 void Start(Player& p, std::string doing, std::function<Outcome()> action) {
   static const bool trace = std::getenv("WILDCAT_AUTOPLAY_TRACE") != nullptr;
-  if (trace && doing != p.doing) fmt::print(stderr, "autoplay {:7.1f} cash {:4.0f}: {}\n", Now(), Cash(p), doing);
+  if (trace && doing != p.doing)
+    fmt::print(stderr, "autoplay {:7.1f} cash {:4.0f} fuel {}: {}\n", Now(), Cash(p), p.screen["mine_fuel"].dump(), doing);
   p.doing = std::move(doing);
   p.action = std::move(action);
 }
@@ -475,7 +476,8 @@ void PlayInMine(Player& p) {
     }
     wc::GameObject* exit = FindByNameOrPath("HUD/ControlPanelUI/MiningControls/Exit");
     if (exit && exit->activeInHierarchy()) {
-      if (left == 0 && !p.enteredMine.empty()) p.usedUp.insert(p.enteredMine);
+      if (left == 0 && !p.enteredMine.empty() && p.usedUp.insert(p.enteredMine).second)
+        wc::ReportNote("autoplay.used_up", "autoplay: {:.1f} s {} has no pockets left", Now(), p.enteredMine);
       return Start(p, "leaving the mine", Tap("HUD/ControlPanelUI/MiningControls/Exit"));
     }
     return;
@@ -524,11 +526,6 @@ std::string LyingGoods(const Player& p) {
 
 void Drive(Player& p) {
   const Json& window = p.screen["window"];
-  if (At(window, "offer_path").is_string()) {
-    wc::ReportNote("autoplay.next_location", "autoplay: {:.1f} s takes the next location", Now());
-    p.offerTaken = true;
-    return Start(p, "taking the next location", Tap(Str(At(window, "offer_path"))));
-  }
   if (At(window, "page").is_string()) return Shop(p);
   if (At(window, "hire_path").is_string()) return Hire(p);
 
@@ -566,10 +563,15 @@ void Drive(Player& p) {
     if (intake.empty()) continue;
     auto* player = &p;
     auto last = std::make_shared<std::pair<double, double>>(Num(weight), Now());
-    return Start(p, "handing " + kind + " to " + intake, DriveThenHold(intake, 0.6f, 12, [player, kind, last] {
+    return Start(p, "handing " + kind + " to " + intake, DriveThenHold(intake, 0.6f, 12, [player, kind, intake, last] {
                    player->screen.Look();
                    double w = Num(At(At(Load(*player), "items"), kind.c_str()));
-                   if (w < last->first) *last = {w, Now()};
+                   // The intake stops taking (the tank is full, or it takes no more of this kind):
+                   // counted only while the car stands in it.
+                   bool atIntake = false;
+                   for (auto& [name, f] : player->screen["factories"].items())
+                     if (Str(At(f, "intake_path")) == intake) atIntake = True(At(f, "car_at_intake"));
+                   if (w < last->first || !atIntake) *last = {w, Now()};
                    return w <= 0 || Now() - last->second > 2.5;
                  }));
   }
@@ -602,7 +604,7 @@ void Drive(Player& p) {
                    }));
     }
   }
-  if (WantsHire(p)) {
+  if (WantsHire(p) && (p.workerPrice || !At(window, "offer_path").is_string())) {
     auto* player = &p;
     return Start(p, "going to hire the worker", DriveThenHold("WorkersSystem/HireZone", 0.6f, 3, [player] {
                    player->screen.Look();
@@ -610,19 +612,32 @@ void Drive(Player& p) {
                  }));
   }
 
+  // Everything sold and spent: move on when offered (the goods still lying would be lost).
+  if (At(window, "offer_path").is_string()) {
+    wc::ReportNote("autoplay.next_location", "autoplay: {:.1f} s takes the next location", Now());
+    p.offerTaken = true;
+    return Start(p, "taking the next location", Tap(Str(At(window, "offer_path"))));
+  }
+
   if (!worked.empty()) {
     const Json& mine = At(mines, worked.c_str());
     double fuel = Num(At(mine, "fuel")), max = Num(At(mine, "max_fuel"));
     if (fuel <= 0) p.fuelShort = true;
     if (fuel <= max - p.barrelLitres) {
-      for (auto& [name, station] : p.screen["stations"].items()) {
-        if (!True(At(station, "has_barrel")) || !At(station, "path").is_string()) continue;
-        auto* player = &p;
-        return Start(p, "fetching a barrel from " + name, DriveThenHold(Str(At(station, "path")), 0.6f, 3, [player] {
-                       player->screen.Look();
-                       return At(player->screen["hero"], "barrel").is_number();
-                     }));
-      }
+      // A barrel that is waiting is fetched; below half a tank it waits at the station for the next
+      // one rather than going down for a short visit.
+      for (int wait = 0; wait < 2; ++wait)
+        for (auto& [name, station] : p.screen["stations"].items()) {
+          if (!At(station, "path").is_string()) continue;
+          bool ready = True(At(station, "has_barrel"));
+          if (!ready && (wait == 0 || fuel >= max / 2)) continue;
+          auto* player = &p;
+          return Start(p, (ready ? "fetching a barrel from " : "waiting for a barrel at ") + name,
+                       DriveThenHold(Str(At(station, "path")), 0.6f, ready ? 3 : 30, [player] {
+                         player->screen.Look();
+                         return At(player->screen["hero"], "barrel").is_number();
+                       }));
+        }
     }
     if (fuel > 0 && !True(At(mine, "locked"))) {
       p.enteredMine = worked;
