@@ -136,6 +136,11 @@ void AudioModule::SetMasterVolume(float v) {
   Publish();
 }
 
+void AudioModule::OnPauseChanged(bool paused) {
+  _paused = paused;
+  Publish();
+}
+
 void AudioModule::EndFrame() {
   const double now = Time::UnscaledTime();
   size_t before = _voices.size();
@@ -194,13 +199,16 @@ void AudioModule::Publish() {
     if (n == audio::kMaxVoices) break;
     params[size_t(n++)] = {v.id, v.serial, v.clip.get(), v.gain, v.pitch, v.loop};
   }
-  _mixer->Publish(params.data(), n, _master);
+  _mixer->Publish(params.data(), n, _master, _paused);
 }
 
 std::string AudioModule::DumpState() const {
   const double now = Time::UnscaledTime();
   std::string out = "{\"device\":";
   out += _device ? "true" : "false";
+  out += ",\"paused\":";
+  out += _paused ? "true" : "false";
+  out += ",\"master\":" + FormatFloat(_master);
   out += ",\"plays\":" + std::to_string(_playCount) + ",\"playing\":[";
   bool first = true;
   for (auto& v : _voices) {

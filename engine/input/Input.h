@@ -10,7 +10,7 @@
 //
 // Rules: a pointer exists from its Down to its Up; a Down for a pointer already down first ends
 // the old press (so presses stay balanced); Move and Up of a pointer that is not down are
-// ignored. Losing window focus releases every pointer and key. Keys are physical positions
+// ignored. Losing window focus (wc::Focus, engine/platform/Focus.h) releases every pointer and key. Keys are physical positions
 // (scancodes): WASD stays WASD on any keyboard layout.
 //
 // Dependencies: the engine frame (EngineModule), SDL in the .cpp only.
@@ -124,6 +124,7 @@ class InputModule final : public EngineModule {
   bool _mouseHeld = false;
   Window* _window = nullptr;
   Event<> _frameStarted;
+  Subscription _focusChanged;
   InputModule* _previous = nullptr;
 };
 

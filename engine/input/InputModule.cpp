@@ -4,6 +4,7 @@
 #include "engine/data/Json.h"
 #include "engine/data/StateDump.h"
 #include "engine/input/Axes.h"
+#include "engine/platform/Focus.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
@@ -89,6 +90,10 @@ const char* KeyName(Key k) {
 
 InputModule::InputModule() : _previous(g_input) {
   g_input = this;
+  // A key or button released in another window never arrives: let go of everything.
+  _focusChanged = Focus::Changed().Subscribe([this](bool focused) {
+    if (!focused) ReleaseEverything();
+  });
   // For scenario checks: the axes the game reads and the pointers held at the dump.
   StateDump::Register("input", [this] {
     std::string out = "{\"axes\":{";
@@ -304,10 +309,6 @@ void InputModule::HandleSdlEvent(const SDL_Event& e) {
     case SDL_KEYUP:
       if (e.key.repeat) return;
       InjectKey(FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
-      return;
-    case SDL_WINDOWEVENT:
-      // A key or button released in another window never arrives: let go of everything.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
       return;
     default: return;
   }

@@ -269,6 +269,12 @@ bool PrefsStore::CheckLayout(bool mayCreate) {
 }
 
 PrefsValue PrefsStore::Get(std::string_view key) const {
+  PrefsValue v = Read(key);
+  if (_listener) _listener("read", key, v.found() ? std::string_view(*v) : v.missing() ? "missing" : "failed");
+  return v;
+}
+
+PrefsValue PrefsStore::Read(std::string_view key) const {
   if (!_ok) return PrefsValue::Failed(_error.empty() ? "the store is not open" : _error);
   if (!_db || !_hasTable) return PrefsValue::Missing();
   Stmt st;
@@ -300,6 +306,13 @@ bool PrefsStore::Keys(std::string_view prefix, std::vector<std::string>& out) co
 }
 
 bool PrefsStore::Set(std::string_view key, std::string_view value) {
+  if (_listener) _listener("writing", key, value);
+  bool ok = Write(key, value);
+  if (_listener) _listener(ok ? "written" : "write-failed", key, ok ? "" : std::string_view(_error));
+  return ok;
+}
+
+bool PrefsStore::Write(std::string_view key, std::string_view value) {
   if (!_ok || !_db || _readOnly) {
     if (_ok) _error = _file.string() + " is open for reading only";
     return false;

@@ -107,4 +107,13 @@ int Window::Height() const {
   return h;
 }
 
+bool Window::IsFullscreen() const {
+  EmscriptenFullscreenChangeEvent state;
+  return emscripten_get_fullscreen_status(&state) == EMSCRIPTEN_RESULT_SUCCESS && state.isFullscreen;
+}
+
+// The page places the canvas; what is kept for the next start is only its size, so a desktop
+// window opened from the same store would not be moved somewhere it never was.
+WindowRect Window::Placement() const { return {0, 0, Width(), Height()}; }
+
 }  // namespace wc

@@ -67,6 +67,8 @@ TEST(Script, RefusalsNameTheLineAndQuoteItShortAndEscaped) {
        ":2: the line is longer than 4096 bytes (it starts \"" + std::string(32, 'a') + "\"...", 400},
       {"a script past the bound", std::string(kMaxScriptBytes + 10, '\n'), "the script is larger than 1024 KiB", 400},
       {"a huge single line", longWord, ":1: the line is longer than 4096 bytes", 400},
+      {"a focus that is neither", "focus away\n", ":1: takes lost or gained, not \"away\" (usage: focus lost|gained)", 400},
+      {"a key that does not exist", "key Esc\n", ":1: \"Esc\" is no key name", 400},
       {"a terminal escape as a mine", "spawn \x1b]0;x\x07 Oil=5\n", ":1: \"\\x1b]0;x\\x07\" is not a mine", 400},
       {"bytes that are not UTF-8 as a good", "spawn Mine1 \xff\x82Oil=5\n", ":1: \"\\xff\\x82Oil\" is not a kind of good", 400},
       {"a long amount", "spawn Mine1 Oil=" + std::string(3000, '9') + "x\n", "\"" + std::string(48, '9') + "\"... (3001 bytes) is not an amount", 400},
