@@ -131,7 +131,9 @@ struct Player {
   std::map<std::string, Row> rows;  // by stat
   std::set<std::string> pagesSeen;
   std::optional<int> workerPrice;
-  int bought = 0;
+  int bought = 0;     // levels of every row seen: what the window shows as bought, this run or before
+  int boughtNow = 0;  // levels it bought itself
+  enum class Until { Level, Upgrade, Worker } until = Until::Level;
   bool fuelShort = false;
   double barrelLitres = 25;  // until it has carried one
   std::set<std::string> usedUp;  // mines whose pockets it has seen all gone
@@ -336,11 +338,13 @@ void LearnPage(Player& p) {
     r.price = Num(At(row, "price"));
     r.maxed = !True(At(row, "can_buy")) && cash >= r.price;
     if (auto it = p.rows.find(stat); it != p.rows.end() && r.level > it->second.level) {
-      p.bought += r.level - it->second.level;
+      p.boughtNow += r.level - it->second.level;
       wc::ReportNote("autoplay.bought", "autoplay: {:.1f} s bought {} level {}", Now(), stat, r.level);
     }
     p.rows[stat] = r;
   }
+  p.bought = 0;
+  for (auto& [stat, r] : p.rows) p.bought += r.level;
 }
 
 void Shop(Player& p) {
@@ -698,6 +702,9 @@ Outcome Tick(const PlayerPtr& p) {
         break;
     }
   }
+  if (p->until == Player::Until::Upgrade && p->boughtNow > 0 && !p->action) return Finish(*p, Outcome::Done());
+  if (p->until == Player::Until::Worker && True(At(p->screen["worker"], "bought")) && !p->action)
+    return Finish(*p, Outcome::Done());
   std::string loading = LevelNotRunning();
   if (p->offerTaken) {
     if (!loading.empty()) p->loadingSeen = true;
@@ -714,20 +721,24 @@ Outcome Tick(const PlayerPtr& p) {
 
 void AddAutoplayCommand(CommandTable& table) {
   table.Add("autoplay",
-            {"autoplay SECONDS",
+            {"autoplay SECONDS [upgrade|worker]",
              "play greedily for SECONDS of game time (mine, sell, upgrade, hire, move on), only with a player's input",
              [](const std::vector<std::string>& a) {
                double v;
-               if (a.size() != 1 || !ParseNumber(a[0], v) || v <= 0)
-                 return std::string("needs one positive number, SECONDS");
+               if (a.empty() || a.size() > 2 || !ParseNumber(a[0], v) || v <= 0)
+                 return std::string("needs one positive number, SECONDS, then optionally upgrade or worker");
+               if (a.size() == 2 && a[1] != "upgrade" && a[1] != "worker")
+                 return fmt::format("{} is not a stage to stop at (upgrade or worker)", Quoted(a[1]));
                return std::string();
              },
              [](const std::vector<std::string>& a) {
                double seconds = 0;
                ParseNumber(a[0], seconds);
-               return WhenLevelRuns("autoplay", [seconds] {
+               auto until = a.size() < 2 ? Player::Until::Level : a[1] == "upgrade" ? Player::Until::Upgrade : Player::Until::Worker;
+               return WhenLevelRuns("autoplay", [seconds, until] {
                  auto p = std::make_shared<Player>();
                  p->end = Now() + seconds;
+                 p->until = until;
                  return Tick(p);
                });
              }});

@@ -149,20 +149,26 @@ TEST(Script, FollowPointerTakesAtMostOnePositiveTimeout) {
   }
 }
 
-TEST(Script, AutoplayTakesOnePositiveDuration) {
+TEST(Script, AutoplayTakesAPositiveDurationAndAStageToStopAt) {
   struct Case {
     const char* line;
-    bool ok;
-  } cases[] = {{"autoplay 900", true}, {"autoplay 0.5", true}, {"autoplay", false},
-               {"autoplay 0", false},  {"autoplay -1", false}, {"autoplay forever", false},
-               {"autoplay 60 90", false}};
+    const char* error;  // empty: accepted
+  } cases[] = {{"autoplay 900", ""},
+               {"autoplay 0.5 upgrade", ""},
+               {"autoplay 600 worker", ""},
+               {"autoplay", "needs one positive number, SECONDS"},
+               {"autoplay 0", "needs one positive number, SECONDS"},
+               {"autoplay -1", "needs one positive number, SECONDS"},
+               {"autoplay forever", "needs one positive number, SECONDS"},
+               {"autoplay 60 90", "\"90\" is not a stage to stop at (upgrade or worker)"},
+               {"autoplay 60 worker upgrade", "needs one positive number, SECONDS"}};
   TempDir dir;
   for (auto& c : cases) {
     auto path = dir.Write("s.txt", std::string(c.line) + "\n");
     Parsed p = Parse(path.string());
-    EXPECT_EQ(p.ok, c.ok) << c.line << ": " << p.error;
-    if (!c.ok) {
-      EXPECT_NE(p.error.find("needs one positive number, SECONDS"), std::string::npos) << c.line << ": " << p.error;
+    EXPECT_EQ(p.ok, *c.error == 0) << c.line << ": " << p.error;
+    if (*c.error) {
+      EXPECT_NE(p.error.find(c.error), std::string::npos) << c.line << ": " << p.error;
     }
   }
 }
