@@ -560,8 +560,9 @@ void Drive(Player& p) {
     return Start(p, "collecting at " + spot, DriveThenHold(spot, 0.8f, 0.8, nullptr));
 
   // Hand the load over: oil to the refinery, raw gold to the gold works.
-  for (auto& [kind, weight] : At(Load(p), "items").items()) {
+  for (auto& [goods, weight] : At(Load(p), "items").items()) {
     if (Num(weight) <= 0) continue;
+    std::string kind = goods;  // a lambda cannot capture a structured binding
     auto type = kind == "Oil" ? ItemType::Oil : kind == "RawGold" ? ItemType::RawGold : ItemType::ProcessedGold;
     std::string intake = IntakeFor(p, type);
     if (intake.empty()) continue;
