@@ -43,21 +43,6 @@ constexpr float kBackAngle = 35;    // degrees off straight back
 constexpr float kAroundAngle = 75;  // degrees off straight at the target
 constexpr int kMaxBackOuts = 5;
 
-// An active object by name, or by path ("Mine1/Entrance"): only objects with the path's last name
-// have their paths built.
-wc::GameObject* FindByNameOrPath(const std::string& name) {
-  auto& e = wc::Engine::Get();
-  if (auto* g = e.FindObjectByName(name)) return g;
-  auto slash = name.rfind('/');
-  if (slash == std::string::npos) return nullptr;
-  std::string_view last = std::string_view(name).substr(slash + 1);
-  std::vector<wc::GameObject*> all;
-  e.CollectObjects(all, false);
-  for (auto* g : all)
-    if (g->name() == last && !g->IsDestroyed() && g->Path() == name) return g;
-  return nullptr;
-}
-
 // The stick deflection that drives the car along `dir` (on the ground) with this camera: the car
 // turns the stick's (x, y) through the camera's rotation and flattens it, so solve for (x, y).
 wc::Vec2 StickFor(wc::Vec2 dir, const wc::Camera* camera) {
@@ -230,6 +215,20 @@ Outcome Begin(const std::shared_ptr<Drive>& d) {
 }
 
 }  // namespace
+
+// Only objects with the path's last name have their paths built.
+wc::GameObject* FindByNameOrPath(const std::string& name) {
+  auto& e = wc::Engine::Get();
+  if (auto* g = e.FindObjectByName(name)) return g;
+  auto slash = name.rfind('/');
+  if (slash == std::string::npos) return nullptr;
+  std::string_view last = std::string_view(name).substr(slash + 1);
+  std::vector<wc::GameObject*> all;
+  e.CollectObjects(all, false);
+  for (auto* g : all)
+    if (g->name() == last && !g->IsDestroyed() && g->Path() == name) return g;
+  return nullptr;
+}
 
 void AddDriveToCommand(CommandTable& table) {
   table.Add("drive-to", {"drive-to OBJECT [REACH] [TIMEOUT]",

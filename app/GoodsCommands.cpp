@@ -1,6 +1,7 @@
 #include "app/GoodsCommands.h"
 
 #include "app/ScenarioCommands.h"
+#include "app/Script.h"
 
 #include "engine/data/Enum.h"
 #include "engine/scene/Engine.h"
@@ -45,15 +46,15 @@ std::optional<E> Named(const std::string& s) {
 
 std::string CheckSpawn(const Args& a) {
   if (a.size() < 2) return "needs a mine and at least one TYPE=AMOUNT";
-  if (!Named<MineType>(a[0])) return fmt::format("\"{}\" is not a mine (one of {})", a[0], NamesOf<MineType>());
+  if (!Named<MineType>(a[0])) return fmt::format("{} is not a mine (one of {})", Quoted(a[0]), NamesOf<MineType>());
   std::map<ItemType, int> seen;
   for (size_t i = 1; i < a.size(); ++i) {
     auto eq = a[i].find('=');
-    if (eq == std::string::npos) return fmt::format("\"{}\" is not TYPE=AMOUNT", a[i]);
+    if (eq == std::string::npos) return fmt::format("{} is not TYPE=AMOUNT", Quoted(a[i]));
     auto type = Named<ItemType>(a[i].substr(0, eq));
-    if (!type) return fmt::format("\"{}\" is not a kind of good (one of {})", a[i].substr(0, eq), NamesOf<ItemType>());
+    if (!type) return fmt::format("{} is not a kind of good (one of {})", Quoted(a[i].substr(0, eq)), NamesOf<ItemType>());
     if (!Amount(a[i].substr(eq + 1)))
-      return fmt::format("\"{}\" is not an amount (a whole number, 0 or more)", a[i].substr(eq + 1));
+      return fmt::format("{} is not an amount (a whole number, 0 or more)", Quoted(a[i].substr(eq + 1)));
     if (seen.count(*type)) return fmt::format("{} is given twice", a[i].substr(0, eq));
     seen[*type] = 1;
   }
@@ -85,7 +86,7 @@ void AddGoodsCommands(CommandTable& table) {
   table.Add("give", {"give cash N", "add N cash (a test aid, so marked in the analytics line)",
                      [](const Args& a) {
                        if (a.size() != 2 || a[0] != "cash") return std::string("needs \"cash\" and an amount (give cash N)");
-                       if (!Amount(a[1])) return fmt::format("\"{}\" is not an amount (a whole number, 0 or more)", a[1]);
+                       if (!Amount(a[1])) return fmt::format("{} is not an amount (a whole number, 0 or more)", Quoted(a[1]));
                        return std::string();
                      },
                      [](const Args& a) {

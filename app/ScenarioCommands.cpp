@@ -25,7 +25,8 @@ namespace {
 //   stick X Y                      hold the car joystick deflected by (X, Y), each in -1..1 (y up),
 //                                  until `release`; a second `stick` moves the same finger
 //   release                        lift the stick's finger; the next command runs once it is up
-//   tap OBJECT                     press at a UI object's centre, lift it the next frame
+//   tap OBJECT                     press at a UI object's centre (by name or path), lift it the
+//                                  next frame
 //   drag OBJECT DX DY SECONDS      press at its centre, move by (DX, DY) reference pixels (y up)
 //                                  over SECONDS of game time, lift it the frame after
 constexpr int kStickFinger = 90;
@@ -61,7 +62,7 @@ struct Target {
 // A UI object by name, or the reason it cannot be pressed.
 std::optional<Target> FindTarget(const std::string& command, const std::string& name, std::string* why) {
   auto& engine = wc::Engine::Get();
-  wc::GameObject* g = engine.FindObjectByName(name, false);
+  wc::GameObject* g = FindByNameOrPath(name);
   if (!g) {
     *why = engine.FindObjectByName(name, true) ? fmt::format("{}: {} is inactive", command, Quoted(name))
                                                : fmt::format("{}: no object named {} in the scene", command, Quoted(name));
@@ -275,7 +276,7 @@ void AddScenarioCommands(CommandTable& table) {
                       },
                       InLevel("stick", RunStick)});
   table.Add("release", {"release", "lift the finger that stick holds", NoArgs, [](const Args&) { return RunRelease(); }});
-  table.Add("tap", {"tap OBJECT", "press a UI object (by name) at its centre and lift the next frame",
+  table.Add("tap", {"tap OBJECT", "press a UI object (by name or path) at its centre and lift the next frame",
                     [](const Args& a) { return a.size() == 1 ? std::string() : std::string("needs one object name"); },
                     InLevel("tap", RunTap)});
   table.Add("drag", {"drag OBJECT DX DY SECONDS", "press a UI object, move by (DX, DY) reference pixels over SECONDS, lift",

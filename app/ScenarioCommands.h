@@ -5,6 +5,10 @@
 #include "app/Script.h"
 
 #include <functional>
+
+namespace wc {
+class GameObject;
+}
 #include <string>
 
 namespace wildcat::app {
@@ -20,5 +24,8 @@ inline constexpr double kLevelWaitSeconds = 10;
 // first scene): then the scene as it is is all there is. Fails, naming `command` and what the
 // game is still doing, when the level has not come within kLevelWaitSeconds.
 Outcome WhenLevelRuns(const std::string& command, std::function<Outcome()> then);
+
+// An active object by name, or by its path ("HUD/UpgradeWindow/Window/Tabs/Hero").
+wc::GameObject* FindByNameOrPath(const std::string& name);
 
 }  // namespace wildcat::app

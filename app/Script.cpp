@@ -61,6 +61,12 @@ size_t Utf8Length(std::string_view s, size_t i) {
   return n;
 }
 
+// U+0080..U+009F: control characters as much as those below 0x20 (CSI, U+009B, starts a
+// terminal command).
+bool IsC1Control(std::string_view s, size_t i) {
+  return static_cast<unsigned char>(s[i]) == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0;
+}
+
 // Appends the escaped form of s[from..] until `limit` output bytes; returns where it stopped.
 size_t AppendEscaped(std::string& out, std::string_view s, size_t limit) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -78,7 +84,7 @@ size_t AppendEscaped(std::string& out, std::string_view s, size_t limit) {
       out += "\\r";
     } else if (c >= 0x20 && c < 0x7f) {
       out += char(c);
-    } else if (size_t n = c >= 0x80 ? Utf8Length(s, i) : 0; n > 0) {
+    } else if (size_t n = c >= 0x80 ? Utf8Length(s, i) : 0; n > 0 && !IsC1Control(s, i)) {
       out.append(s.substr(i, n));
       i += n;
       continue;

@@ -6,8 +6,9 @@
 //   InteriorShowAgain     a later visit: the hidden interior shown again, and the next frame
 //   GridInteriorBuild     the floor of the alternative design, for comparison: one collider object per
 //                         cell and the hot data in flat arrays, no part components, no renderers
-//   MiningFrameHeaviest   a whole frame with a full interior and a velocity-driven capsule drilling
-//                         down through it (contacts, damage ticks, parts breaking loose and tumbling)
+//   MiningFrameHeaviest   a whole frame of mining mode with a full interior and the arm drilling down
+//                         through it (contacts, damage ticks, parts breaking loose and tumbling, the
+//                         camera, the pipe, the dust, the desk, fuel), every component updating
 //   DrawInterior          drawing the mine sandbox (a full interior) at 540x960 on whatever GL there
 //                         is (Mesa's software rasteriser here: run under xvfb-run or offscreen)
 // Figures go to docs/PERFORMANCE.md.
@@ -19,7 +20,17 @@
 #include "game/DestructibleMines/DestructibleMine.h"
 #include "game/Infrastructure/Services/AllServices.h"
 #include "game/Infrastructure/Services/VibrationService.h"
+#include "game/ControlPanelLogic/ControlPanel.h"
+#include "game/Data/PlayerProgress.h"
+#include "game/DestructibleMines/DestructibleMinesController.h"
+#include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
+#include "game/MinesLogic/MinesEntersObserver.h"
 #include "game/MiningLogic/Ground/GroundBlockPart.h"
+#include "game/MiningLogic/ManipulatorLogic/Manipulator.h"
+#include "game/MiningLogic/ManipulatorLogic/ManipulatorBlockPartsCollisionsObserver.h"
+#include "game/MiningLogic/MiningSystem.h"
+#include "game/UI/HUD/Control/JoystickHandler.h"
+#include "game/UI/HUD/HeadUpDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,102 +158,119 @@ void BM_GridInteriorBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_GridInteriorBuild)->Unit(benchmark::kMillisecond);
 
-// Stands in for the manipulator until it exists: a capsule driven by velocity every frame, keeping
-// the ground parts it touches from its collision callbacks and damaging each of them every 0.25 s,
-// the way the drill's damage ticks will. It zigzags down between the walls.
-class DrillStandIn : public wc::Component {
- public:
-  void OnCollisionEnter(const wc::Collision& c) override {
-    if (auto* p = c.gameObject->GetComponent<wildcat::GroundBlockPart>()) _contacts.emplace_back(p);
-  }
-  void OnCollisionExit(const wc::Collision& c) override {
-    auto* p = c.gameObject->GetComponent<wildcat::GroundBlockPart>();
-    auto it = std::find_if(_contacts.begin(), _contacts.end(), [p](auto& r) { return r.get() == p; });
-    if (it != _contacts.end()) _contacts.erase(it);
-  }
-  void Update() override {
-    wc::Vec3 pos = transform().position();
-    if (pos.x > 7.0f) _direction.x = -std::fabs(_direction.x);
-    if (pos.x < -7.0f) _direction.x = std::fabs(_direction.x);
-    GetComponent<wc::Rigidbody>()->SetVelocity(_direction * 5.0f);
-    _tick += wc::Time::DeltaTime();
-    if (_tick < 0.25f) return;
-    _tick = 0;
-    auto hit = _contacts;  // parts that break leave the list during the tick
-    for (auto& p : hit)
-      if (p) p->TakeDamage(damage);
-    ++ticks;
-  }
-  size_t Contacts() const { return _contacts.size(); }
-  int ticks = 0;
-  float damage = 1;
-
- private:
-  wc::Vec3 _direction = glm::normalize(wc::Vec3(0.6f, -0.8f, 0));
-  std::vector<wc::Ref<wildcat::GroundBlockPart>> _contacts;
-  float _tick = 0;
-};
-
-struct DrillingScene {
-  DrillingScene(const char* path, float drillForce, int warmupFrames = 75)
-      : tpl(path), record(tpl.Prototype()->MineType()), force(drillForce), warmup(warmupFrames) {
+// Mining mode as a level runs it: the HUD, the mining system (with the arm, its camera and the
+// interiors controller) and the control desk from their templates, wired as level assembly wires
+// them, a mine entered through the transition, the arm switched on and steered by its drag area in
+// a zigzag down between the walls at 5 m/s.
+struct MiningScene {
+  MiningScene(int64_t mine, int forceLevel, int warmupFrames = 75)
+      : type(wildcat::MineType(std::clamp<int64_t>(mine, 0, 2))), force(forceLevel), warmup(warmupFrames) {
     Reset();
   }
-  void Reset() {
-    if (mine) w.engine.DestroyImmediate(mine->gameObject());
-    if (drill) w.engine.DestroyImmediate(drill->gameObject());
-    record.DestroyedGroundBlocksIds.clear();
-    mine = tpl.Instantiate();
-    mine->Construct(nullptr, record);
-    mine->Initialize();
-    auto& arm = w.engine.CreateObject("Drill");
-    arm.transform().SetPosition({0, 1.0f, 0});
-    auto& capsule = arm.AddComponent<wc::CapsuleCollider>();
-    capsule.SetRadius(0.45f);
-    capsule.SetHeight(1.4f);
-    auto& rb = arm.AddComponent<wc::Rigidbody>();
-    rb.SetUseGravity(false);
-    rb.SetFreezeRotation(true);
-    rb.SetFreezePosition(false, false, true);
-    drill = &arm.AddComponent<DrillStandIn>();
-    drill->damage = force;
-    // By default past the first seconds, when the untouched parts have gone to sleep.
-    for (int i = 0; i < warmup; ++i) w.engine.Tick(kFrame);
+  ~MiningScene() { Clear(); }
+
+  void Clear() {
+    for (wc::GameObject* root : {hud, mining, desk, enters})
+      if (root) w.engine.DestroyImmediate(*root);
+    hud = mining = desk = enters = nullptr;
   }
-  bool AtTheBottom() const { return drill->transform().position().y < -20.0f; }
+
+  void Reset() {
+    Clear();
+    progress = std::make_unique<wildcat::PlayerProgress>("Level1", *config);
+    progress->UpgradeLevelsData.ManipulatorUpgradeData.ForceData.CurrentLevel = force;
+    wildcat::FuelData& fuel = progress->FuelsData.GetFuelData(type);
+    fuel.MaxFuelCount = fuel.CurrentFuelCount = 1e9f;  // the tank never runs dry mid-benchmark
+    auto* h = wc::TemplateRef<wildcat::HeadUpDisplay>("HUD/HUD").Instantiate();
+    auto* ms = wc::TemplateRef<wildcat::MiningSystem>("MiningSystem/MiningSystem").Instantiate();
+    auto* d = wc::TemplateRef<wildcat::ControlPanel>("ControlPanel/ControlPanel").Instantiate();
+    auto& e = w.engine.CreateObject("MinesEntersObserver").AddComponent<wildcat::MinesEntersObserver>();
+    hud = &h->gameObject(), mining = &ms->gameObject(), desk = &d->gameObject(), enters = &e.gameObject();
+    h->Construct(nullptr, nullptr, config, nullptr);
+    ms->Construct(h, &e, config);
+    d->Construct(h->ControlPanelUI(), ms);
+    h->SetMiningSystem(ms);
+    for (wc::GameObject* root : {hud, mining})
+      for (auto* reader : root->GetComponentsInChildren<wildcat::ISavedProgressReader>(true))
+        reader->LoadProgress(*progress);
+    system = ms;
+    arm = ms->Manipulator();
+    stick = h->ControlPanelUI()->JoystickHandler();
+    w.engine.Tick(kFrame);
+    e.MineEntered.Invoke(type);
+    while (ms->Mode() != wildcat::MiningMode::mining) w.engine.Tick(kFrame);
+  }
+
+  // Switches the arm on, and steers it once it is down; then `frames` frames (drilling).
+  void SwitchOnAndDrill(int frames) {
+    for (int i = 0; i < 40; ++i) w.engine.Tick(kFrame);  // the drill grows out
+    hudControls()->Activate();
+    while (!arm->CanToControl()) w.engine.Tick(kFrame);
+    stick->PointerDownAt({0, 0});
+    Steer();
+    for (int i = 0; i < frames; ++i) Frame();
+  }
+  wildcat::ControlPanelUI* hudControls() const { return hud->GetComponent<wildcat::HeadUpDisplay>()->ControlPanelUI(); }
+  // The arm's place in the mining scene (the ground's surface at y = 0).
+  wc::Vec3 ArmPlace() const { return system->transform().InverseTransformPoint(arm->transform().position()); }
+  void Steer() {
+    float x = ArmPlace().x;
+    if (x > 7.0f) right = false;
+    if (x < -7.0f) right = true;
+    stick->DragTo({right ? 60.0f : -60.0f, -80.0f});
+  }
+  void Frame() {
+    Steer();
+    w.engine.Tick(kFrame);
+  }
+  size_t Contacts() const { return arm->BlockPartsCollisionsObserver()->CollisionedBlockParts().size(); }
+  size_t Broken() const { return progress->MinesData.GetData(type).DestroyedGroundBlocksIds.size(); }
+  size_t PartsLeft() const {
+    auto* interior = system->DestructibleMinesController()->SpawnedMine(type);
+    return interior ? interior->GroundBlockParts().size() : 0;
+  }
+  bool AtTheBottom() const { return ArmPlace().y < -20.0f; }
 
   World w;
-  wc::TemplateRef<wildcat::DestructibleMine> tpl;
-  wildcat::MineData record;
-  float force;
+  std::shared_ptr<wildcat::UpgradesConfig> config =
+      w.engine.resources().Load<wildcat::UpgradesConfig>("Configs/UpgradesConfig");
+  wildcat::MineType type;
+  int force;
   int warmup;
-  wildcat::DestructibleMine* mine = nullptr;
-  DrillStandIn* drill = nullptr;
+  std::unique_ptr<wildcat::PlayerProgress> progress;
+  wc::GameObject *hud = nullptr, *mining = nullptr, *desk = nullptr, *enters = nullptr;
+  wildcat::MiningSystem* system = nullptr;
+  wildcat::Manipulator* arm = nullptr;
+  wildcat::JoystickHandler* stick = nullptr;
+  bool right = true;
 };
 
-// Arguments: which mine; the drill's damage per tick (1 is the first force level; 4 breaks even
+// Arguments: which mine; the drill force level (0 is force 1; level 4 is force 4, which breaks even
 // deep rock in two ticks, so several parts are always in the air).
 void BM_MiningFrameHeaviest(benchmark::State& state) {
-  DrillingScene scene(InteriorPath(state.range(0)), float(state.range(1)));
+  MiningScene scene(state.range(0), int(state.range(1)));
+  // By default past the first seconds, when the untouched parts have gone to sleep.
+  scene.SwitchOnAndDrill(scene.warmup);
   int64_t frames = 0, broken = 0, resets = 0;
   size_t contacts = 0;
   std::vector<double> times;
   times.reserve(size_t(state.max_iterations));
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    scene.w.engine.Tick(kFrame);
+    scene.Frame();
     times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     ++frames;
-    contacts += scene.drill->Contacts();
-    if (scene.AtTheBottom() || scene.mine->GroundBlockParts().size() < 200) {
+    contacts += scene.Contacts();
+    if (scene.AtTheBottom() || scene.PartsLeft() < 200) {
       state.PauseTiming();
-      broken += int64_t(scene.record.DestroyedGroundBlocksIds.size());
+      broken += int64_t(scene.Broken());
       scene.Reset();
+      scene.SwitchOnAndDrill(scene.warmup);
       ++resets;
       state.ResumeTiming();
     }
   }
-  broken += int64_t(scene.record.DestroyedGroundBlocksIds.size());
+  broken += int64_t(scene.Broken());
   auto stats = scene.w.engine.GetModule<wc::PhysicsWorld>()->stats();
   state.counters["partsBrokenPerSecond"] = double(broken) / (double(frames) * kFrame);
   state.counters["contactsPerFrame"] = double(contacts) / double(frames);
@@ -251,28 +279,33 @@ void BM_MiningFrameHeaviest(benchmark::State& state) {
   state.counters["resets"] = double(resets);
   // The slowest frames: the goal is every frame, not the average one.
   std::sort(times.begin(), times.end());
-  auto at = [&](double q) { return times.empty() ? 0.0 : times[std::min(times.size() - 1, size_t(q * double(times.size())))]; };
+  auto at = [&](double q) {
+    return times.empty() ? 0.0 : times[std::min(times.size() - 1, size_t(q * double(times.size())))];
+  };
   state.counters["p99FrameUs"] = at(0.99);
   state.counters["p999FrameUs"] = at(0.999);
   state.counters["worstFrameUs"] = times.empty() ? 0.0 : times.back();
-  state.counters["framesOver1ms"] = double(std::count_if(times.begin(), times.end(), [](double t) { return t > 1000; }));
+  state.counters["framesOver1ms"] =
+      double(std::count_if(times.begin(), times.end(), [](double t) { return t > 1000; }));
 }
 BENCHMARK(BM_MiningFrameHeaviest)
-    ->ArgNames({"mine", "damage"})
-    ->Args({0, 1})
+    ->ArgNames({"mine", "forceLevel"})
+    ->Args({0, 0})
     ->Args({0, 4})
     ->Args({2, 4})
     ->Unit(benchmark::kMicrosecond);
 
-// The first two seconds of a first visit (60 frames per iteration): the frames right after the
-// interior was created, while the drill starts into the ground.
+// The first two seconds after a first visit began (60 frames per iteration, from the frame after
+// the interior was built): the arm comes down and starts into the ground.
 void BM_MiningFirstFrames(benchmark::State& state) {
   constexpr int kFrames = 60;
   for (auto _ : state) {
     state.PauseTiming();
-    auto scene = std::make_unique<DrillingScene>(InteriorPath(0), 1.0f, 0);
+    auto scene = std::make_unique<MiningScene>(0, 0, 0);
+    scene->hudControls()->Activate();
+    scene->stick->PointerDownAt({0, 0});
     state.ResumeTiming();
-    for (int i = 0; i < kFrames; ++i) scene->w.engine.Tick(kFrame);
+    for (int i = 0; i < kFrames; ++i) scene->Frame();
     state.PauseTiming();
     scene.reset();
     state.ResumeTiming();

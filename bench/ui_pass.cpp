@@ -5,6 +5,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiModule.h"
 
@@ -128,6 +129,47 @@ void BM_UiPressAndDrag(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UiPressAndDrag);
+
+// Fifteen strips of eight level cells (135 elements), the cells placed by a row layout or, for
+// comparison, by hand through their own anchors.
+struct CellStrips {
+  wc::Engine engine{wc::Engine::Options{WILDCAT_ASSETS_DIR}};
+  wc::UiModule& ui = engine.AddModule(std::make_unique<wc::UiModule>());
+  explicit CellStrips(bool byRow) {
+    wc::Screen::SetSize(1080, 1920);
+    auto& canvas = engine.CreateObject("Window");
+    canvas.AddComponent<wc::Canvas>();
+    for (int i = 0; i < 15; ++i) {
+      auto& strip = engine.CreateObject("Cells", &canvas.transform());
+      auto& r = strip.AddComponent<wc::RectTransform>();
+      r.SetAnchoredPosition({0, 700 - float(i) * 100});
+      r.SetSizeDelta({560, 40});
+      if (byRow) {
+        auto& row = strip.AddComponent<wc::HorizontalLayoutGroup>();
+        row.SetSpacing(8);
+        row.SetChildControlWidth(true);
+      }
+      for (int c = 0; c < 8; ++c) {
+        auto& cell = engine.CreateObject("Cell", &strip.transform());
+        auto& cr = cell.AddComponent<wc::RectTransform>();
+        cr.SetAnchors({0, 0.5f}, {0, 0.5f});
+        cr.SetPivot({0, 0.5f});
+        cr.SetAnchoredPosition({float(c) * 70, 0});
+        cr.SetSizeDelta({62, 40});
+        cell.AddComponent<wc::Image>().SetSprite("cell");
+      }
+    }
+    ui.UpdateLayout();
+  }
+  ~CellStrips() { wc::Screen::SetSize(540, 960); }
+};
+
+void BM_UiLayoutCellStrips(benchmark::State& state) {
+  CellStrips strips(state.range(0) != 0);
+  for (auto _ : state) strips.ui.UpdateLayout();
+  state.counters["elements"] = double(strips.ui.ElementCount());
+}
+BENCHMARK(BM_UiLayoutCellStrips)->Arg(0)->Arg(1);
 
 // A whole engine frame with the HUD (input and UI modules, nothing else running).
 void BM_UiEngineFrame(benchmark::State& state) {

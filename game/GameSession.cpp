@@ -8,8 +8,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Engine.h"
 #include "game/Diagnostics/GoodsStateDump.h"
+#include "game/Diagnostics/TradeStateDump.h"
+#include "game/Diagnostics/WindowStateDump.h"
 #include "game/EnterLogic/EnterObserver.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
+#include "game/MiningLogic/MiningStateFacts.h"
 #include "game/Player/Hero.h"
 
 namespace wildcat {
@@ -47,6 +50,10 @@ GameSession::GameSession(wc::Engine&) {
   });
   wc::StateDump::Register("mines", [] { return DumpMines(); });
   wc::StateDump::Register("stations", [] { return DumpStations(); });
+  wc::StateDump::Register("factories", [] { return DumpFactories(); });
+  wc::StateDump::Register("clients", [] { return DumpClients(); });
+  wc::StateDump::Register("window", [] { return DumpWindow(); });
+  wc::StateDump::Register("worker", [] { return DumpWorker(); });
   wc::StateDump::Register("zones", [] {
     // Every hold-to-enter zone of the level, by its object path, with its state.
     std::string out = "{";
@@ -58,13 +65,19 @@ GameSession::GameSession(wc::Engine&) {
     }
     return out + "}";
   });
+  MiningStateFacts::Register();
 }
 
 GameSession::~GameSession() {
+  MiningStateFacts::Unregister();
   wc::StateDump::Unregister("hero");
   wc::StateDump::Unregister("zones");
   wc::StateDump::Unregister("mines");
   wc::StateDump::Unregister("stations");
+  wc::StateDump::Unregister("factories");
+  wc::StateDump::Unregister("clients");
+  wc::StateDump::Unregister("window");
+  wc::StateDump::Unregister("worker");
   wc::StateDump::Unregister("progress");
   wc::StateDump::Unregister("haptics");
 }

@@ -4,7 +4,7 @@
 // AudioClip::Find(name) resolves a clip name the way data files use it ("clip": "cash"):
 //   1. the clips synthesized in code (BuiltInClips.cpp; BuiltInNames() lists them) - "click",
 //      "pop", "drillHum" (loopable), "cash", "whoosh", "fill" (a zone filling), "save",
-//      "crumble" (ground breaking loose);
+//      "crumble" (ground breaking loose), "buzz" (a refusal), "fanfare" (a hire, a new location);
 //   2. a WAV file in the assets, assets/Resources/NAME.wav (any PCM or float layout SDL reads,
 //      mixed down to mono).
 // Results are cached for the run, so a name costs one lookup and the clip stays alive while any

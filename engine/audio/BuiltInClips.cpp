@@ -173,6 +173,27 @@ std::vector<float> Crumble() {
   return s;
 }
 
+std::vector<float> Buzz() {
+  // A refusal: two short low tones, the second a step lower, with a reedy edge (odd partials)
+  // that reads as "no" without the sting of an alarm.
+  auto tone = [](double t, double start, double hz) {
+    double u = t - start;
+    if (u < 0 || u > 0.11) return 0.0;
+    double env = std::sin(3.141592653589793 * u / 0.11);
+    double w = kTau * hz * u;
+    return env * (std::sin(w) + 0.33 * std::sin(3 * w) + 0.2 * std::sin(5 * w));
+  };
+  auto s = Render(0.27, [&](double t, size_t) { return tone(t, 0.0, 196) + tone(t, 0.14, 165); });
+  Finish(s, 0.45f, 0.003, 0.01);
+  return s;
+}
+
+// A hire or a move to the next location: a quick rising arpeggio that lands on a held chord.
+std::vector<float> Fanfare() {
+  return Bells(1.4, {{0, 784.0, 0.7}, {0.09, 987.8, 0.7}, {0.18, 1174.7, 0.8}, {0.3, 1568.0, 1},
+                     {0.3, 1174.7, 0.5}, {0.3, 987.8, 0.4}});
+}
+
 struct BuiltIn {
   const char* name;
   std::vector<float> (*make)();
@@ -182,6 +203,7 @@ struct BuiltIn {
 constexpr BuiltIn kBuiltIns[] = {
     {"click", Click, false}, {"pop", Pop, false},   {"drillHum", DrillHum, true}, {"cash", Cash, false},
     {"whoosh", Whoosh, false}, {"fill", Fill, false}, {"save", Save, false}, {"crumble", Crumble, false},
+    {"buzz", Buzz, false},     {"fanfare", Fanfare, false},
 };
 
 }  // namespace

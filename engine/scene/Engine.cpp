@@ -357,7 +357,8 @@ std::unique_ptr<GameObject> Engine::CloneTree(const GameObject& src, CloneMap& m
   map[&src] = dst.get();
   for (auto& c : src._components) {
     if (c->IsDestroyed()) continue;
-    auto* info = TypeRegistry::Get().FindComponent(typeid(*c));
+    const Component& original = *c;
+    auto* info = TypeRegistry::Get().FindComponent(typeid(original));
     WC_ASSERT(info, "component on {} has an unregistered type and cannot be cloned", src.Path());
     auto nc = info->clone(*c);
     nc->_owner = dst.get();

@@ -230,7 +230,7 @@ class SceneFileBuilder {
         Component* comp = nullptr;
         if (target && info)
           for (auto& c : target->_owner->_components)
-            if (std::type_index(typeid(*c)) == info->type) comp = c.get();
+            if (const Component& each = *c; std::type_index(typeid(each)) == info->type) comp = c.get();
         if (!comp) {
           Fail(rootPath, field, "finds no " + type + " at \"" + sub + "\"");
           continue;

@@ -103,7 +103,10 @@ void Button::OnPointerDown(const PointerEventData& e) {
 void Button::OnPointerUp(const PointerEventData& e) { std::erase(_pressedBy.get(), e.pointerId); }
 
 void Button::OnPointerClick(const PointerEventData&) {
-  if (!IsInteractable()) return;
+  if (!IsInteractable()) {
+    if (!_interactable) onRefusedClick.Invoke();
+    return;
+  }
   if (auto* ui = UiModule::Current()) ui->RecordClick(gameObject());
   onClick.Invoke();
 }

@@ -16,7 +16,8 @@
 // its parent. The object's Transform adds on top: localPosition x/y moves it (reference pixels),
 // localScale scales it about its pivot, the z of localRotation turns it - so transform tweens
 // animate UI. activeInHierarchy shows and hides; later siblings draw on top of earlier ones.
-// A canvas inside another canvas is a plain element of the outer one.
+// A canvas inside another canvas is a plain element of the outer one. A HorizontalLayoutGroup
+// (HorizontalLayoutGroup.h) places its object's children in a row instead of by their anchors.
 //
 // Dependencies: scene objects and components, the tween library (UiTweens.h); the UI module
 // (UiModule.h) does layout, input routing and drawing.
@@ -74,7 +75,7 @@ std::optional<UiGeometry> ComputeUiGeometry(const GameObject& obj);
 // The base of the UI components, so the layout pass tells them apart with one cast.
 class UiBehaviour : public Component {
  public:
-  enum class Kind { RectTransform, Canvas, CanvasGroup, Graphic, Button };
+  enum class Kind { RectTransform, Canvas, CanvasGroup, Graphic, Button, LayoutGroup };
   virtual Kind UiKind() const = 0;
 };
 
@@ -354,6 +355,9 @@ class Button final : public UiBehaviour, public IPointerDownHandler, public IPoi
   bool IsPressed() const { return !_pressedBy->empty(); }
 
   Event<> onClick;
+  // A click on the button while it is itself not interactable: the player tried, and a refusal
+  // (a buzz, a shake) can answer. A CanvasGroup that is not interactable takes no presses at all.
+  Event<> onRefusedClick;
 
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;

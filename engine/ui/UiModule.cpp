@@ -5,6 +5,7 @@
 #include "engine/data/StateDump.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiMesh.h"
 
@@ -31,14 +32,22 @@ const Canvas* EnabledCanvasOn(const GameObject& g) {
   return nullptr;
 }
 
+const HorizontalLayoutGroup* EnabledLayoutOn(const GameObject& g) {
+  for (auto& c : g.Components())
+    if (auto* l = dynamic_cast<const HorizontalLayoutGroup*>(c.get()); l && l->IsActiveAndEnabled()) return l;
+  return nullptr;
+}
+
 Affine2 Translation(Vec2 t) {
   Affine2 m(1);
   m[2] = glm::vec3(t, 1);
   return m;
 }
 
-// An element's place in its parent's space, with its transform's move, turn and scale.
-UiGeometry ChildGeometry(const UiGeometry& parent, const GameObject& child, const RectTransform* rt) {
+// An element's place in its parent's space, with its transform's move, turn and scale. A layout
+// group's `slot` (in the parent's space) takes the place of the element's anchors and position.
+UiGeometry ChildGeometry(const UiGeometry& parent, const GameObject& child, const RectTransform* rt,
+                         const Rect* slot = nullptr) {
   Vec2 amin{0}, amax{1}, pivot{0.5f}, pos{0}, sizeDelta{0};
   if (rt) {
     amin = rt->anchorMin();
@@ -48,9 +57,15 @@ UiGeometry ChildGeometry(const UiGeometry& parent, const GameObject& child, cons
     sizeDelta = rt->sizeDelta();
   }
   const Transform& t = child.transform();
-  pos += Vec2(t.localPosition());
   Vec2 pmin = -parent.size * parent.pivot;
   Vec2 a0 = pmin + parent.size * amin, a1 = pmin + parent.size * amax;
+  if (slot) {
+    a0 = slot->min;
+    a1 = slot->max();
+    pos = Vec2(0);
+    sizeDelta = Vec2(0);
+  }
+  pos += Vec2(t.localPosition());
   UiGeometry g;
   g.size = glm::max(a1 - a0 + sizeDelta, Vec2(0));
   g.pivot = pivot;
@@ -173,7 +188,11 @@ std::optional<UiGeometry> ComputeUiGeometry(const GameObject& obj) {
   UiModule* ui = UiModule::Current();
   auto g = CanvasGeometry(*canvas, ui ? ui->Camera() : nullptr, nullptr);
   if (!g) return std::nullopt;
-  for (size_t i = rootIndex; i-- > 0;) g = ChildGeometry(*g, *chain[i], FindRect(*chain[i]));
+  for (size_t i = rootIndex; i-- > 0;) {
+    std::optional<Rect> slot;
+    if (const HorizontalLayoutGroup* row = EnabledLayoutOn(*chain[i + 1])) slot = row->SlotOf(g->LocalRect(), *chain[i]);
+    g = ChildGeometry(*g, *chain[i], FindRect(*chain[i]), slot ? &*slot : nullptr);
+  }
   return g;
 }
 
@@ -279,12 +298,14 @@ void UiModule::UpdateLayout() {
   }
 }
 
-void UiModule::Walk(GameObject& obj, const UiGeometry& parent, const WalkState& inherited, const UiGeometry* rootGeometry) {
+void UiModule::Walk(GameObject& obj, const UiGeometry& parent, const WalkState& inherited, const UiGeometry* rootGeometry,
+                    const Rect* slot) {
   WalkState state = inherited;
   Graphic* graphics[4];
   int graphicCount = 0;
   const RectTransform* rt = nullptr;
   Button* button = nullptr;
+  const HorizontalLayoutGroup* row = nullptr;
   for (auto& comp : obj.Components()) {
     auto* u = dynamic_cast<UiBehaviour*>(comp.get());
     if (!u || u->IsDestroyed()) continue;
@@ -305,9 +326,12 @@ void UiModule::Walk(GameObject& obj, const UiGeometry& parent, const WalkState& 
       case UiBehaviour::Kind::Button:
         if (u->IsActiveAndEnabled()) button = static_cast<Button*>(u);
         break;
+      case UiBehaviour::Kind::LayoutGroup:
+        if (u->IsActiveAndEnabled()) row = static_cast<HorizontalLayoutGroup*>(u);
+        break;
     }
   }
-  UiGeometry geometry = rootGeometry ? *rootGeometry : ChildGeometry(parent, obj, rt);
+  UiGeometry geometry = rootGeometry ? *rootGeometry : ChildGeometry(parent, obj, rt, slot);
   if (button) {
     if (!button->interactable() || !state.interactable) state.grey = true;
     else if (button->IsPressed()) state.tint = {state.tint.r * kPressedShade, state.tint.g * kPressedShade, state.tint.b * kPressedShade, state.tint.a};
@@ -323,6 +347,16 @@ void UiModule::Walk(GameObject& obj, const UiGeometry& parent, const WalkState& 
   if (raycast && state.blocksRaycasts && std::abs(glm::determinant(geometry.toScreen)) > 1e-12f)
     _hits.push_back({&obj, glm::inverse(geometry.toScreen), geometry.LocalRect(), state.interactable});
 
+  if (row) {
+    // One measuring pass, then each child takes the next slot of the row.
+    HorizontalLayoutGroup::Pass pass = row->Begin(geometry.LocalRect());
+    for (auto& child : obj.Children())
+      if (HorizontalLayoutGroup::TakesSlot(*child)) {
+        Rect childSlot = row->Next(pass, *child);
+        Walk(*child, geometry, state, nullptr, &childSlot);
+      }
+    return;
+  }
   for (auto& child : obj.Children())
     if (child->activeInHierarchy() && !child->IsDestroyed()) Walk(*child, geometry, state, nullptr);
 }

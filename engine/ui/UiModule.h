@@ -114,7 +114,8 @@ class UiModule final : public EngineModule {
     Ref<IPointerClickHandler> click;
   };
   struct WalkState;
-  void Walk(GameObject& obj, const UiGeometry& parent, const WalkState& state, const UiGeometry* rootGeometry);
+  void Walk(GameObject& obj, const UiGeometry& parent, const WalkState& state, const UiGeometry* rootGeometry,
+            const Rect* slot = nullptr);
   const HitItem* TopHit(Vec2 screen) const;
   Press* FindPress(int id);
 

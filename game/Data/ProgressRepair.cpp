@@ -11,12 +11,26 @@
 namespace wildcat {
 
 namespace {
-// Text from the store in a message: escaped, and cut when long (a level name may be 50 MB).
+// Text from the store in a message: escaped as JSON escapes it, DEL and the C1 controls too (a
+// terminal may act on any control character), and cut when long (a level name may be 50 MB), but
+// never inside a UTF-8 sequence.
 std::string Quoted(std::string_view s) {
   constexpr size_t shown = 48;
-  std::string out;
-  wc::AppendJsonString(out, s.substr(0, shown));
-  if (s.size() > shown) out += fmt::format(" (cut; {} bytes in all)", s.size());
+  auto byte = [](std::string_view t, size_t i) { return static_cast<unsigned char>(t[i]); };
+  size_t cut = std::min(s.size(), shown);
+  for (int back = 0; back < 3 && cut > 0 && cut < s.size() && (byte(s, cut) & 0xC0) == 0x80; ++back) --cut;
+  std::string json, out;
+  wc::AppendJsonString(json, s.substr(0, cut));
+  for (size_t i = 0; i < json.size(); ++i) {
+    if (byte(json, i) == 0x7f) {
+      out += "\\u007f";
+    } else if (byte(json, i) == 0xC2 && i + 1 < json.size() && byte(json, i + 1) >= 0x80 && byte(json, i + 1) < 0xA0) {
+      out += fmt::format("\\u{:04x}", byte(json, ++i));
+    } else {
+      out += json[i];
+    }
+  }
+  if (s.size() > cut) out += fmt::format(" (cut; {} bytes in all)", s.size());
   return out;
 }
 

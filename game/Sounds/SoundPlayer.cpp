@@ -18,6 +18,8 @@ void SoundPlayer::VisitFields(wc::FieldVisitor& v) {
   v.Optional("_isRandomVolumeValue", _isRandomVolumeValue);
   v.Optional("_randomAreaForVolumeValue", _randomAreaForVolumeValue);
   v.Optional("_playOnClickOf", _playOnClickOf);
+  v.Optional("_playOnRefusedClickOf", _playOnRefusedClickOf);
+  v.Optional("_playOnShow", _playOnShow);
   v.Optional("_playOnClickUnder", _playOnClickUnder);
   v.Optional("_playOnEnterOf", _playOnEnterOf);
   v.Optional("_playOnFillOf", _playOnFillOf);
@@ -59,6 +61,7 @@ bool IsAtOrBelow(const wc::GameObject& object, const wc::GameObject& root) {
 void SoundPlayer::OnEnable() {
   auto play = [this] { PlaySound(); };
   if (_playOnClickOf) _events += _playOnClickOf->onClick.Subscribe(play);
+  if (_playOnRefusedClickOf) _events += _playOnRefusedClickOf->onRefusedClick.Subscribe(play);
   if (_playOnClickUnder)
     if (auto* ui = wc::UiModule::Current())
       _events += ui->ButtonClicked().Subscribe([this](const wc::GameObject& button) {
@@ -70,6 +73,8 @@ void SoundPlayer::OnEnable() {
     _events += _playOnFillOf->FillStopped.Subscribe([this] { StopSound(); });
   }
   if (_playOnTriggerEnterOf) _events += _playOnTriggerEnterOf->TriggerEnter.Subscribe([this](wc::Collider&) { PlaySound(); });
+  if (_playOnShow && _shownBefore) PlaySound();
+  _shownBefore = true;
 }
 
 void SoundPlayer::OnDisable() { _events.Clear(); }

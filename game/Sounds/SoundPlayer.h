@@ -7,6 +7,9 @@
 // (Vec2: minimum and maximum volume, both included), and the events that play it while the player
 // is enabled, each an optional "#id":
 //   "_playOnClickOf"         a Button: each of its clicks;
+//   "_playOnRefusedClickOf"  a Button: each click while it is greyed out (a purchase refused);
+//   "_playOnShow"            true: each time the player's object is shown again (a panel
+//                            opening), but not when it is first made;
 //   "_playOnClickUnder"      an object: a click of any Button at or below it (a whole HUD);
 //   "_playOnEnterOf"         an EnterObserver: each completed entry;
 //   "_playOnFillOf"          an EnterProcessUI: its fill starting; a fill cut short stops it;
@@ -46,6 +49,10 @@ class SoundPlayer : public wc::Component {
   bool _isRandomVolumeValue = false;
   wc::Vec2 _randomAreaForVolumeValue{1, 1};
   wc::Ref<wc::Button> _playOnClickOf;
+  wc::Ref<wc::Button> _playOnRefusedClickOf;
+  bool _playOnShow = false;
+  // Whether this instance has been enabled before (the first enable is its creation).
+  wc::PerInstance<bool> _shownBefore;
   wc::Ref<wc::GameObject> _playOnClickUnder;
   wc::Ref<EnterObserver> _playOnEnterOf;
   wc::Ref<EnterProcessUI> _playOnFillOf;

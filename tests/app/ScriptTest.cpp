@@ -67,6 +67,10 @@ TEST(Script, RefusalsNameTheLineAndQuoteItShortAndEscaped) {
        ":2: the line is longer than 4096 bytes (it starts \"" + std::string(32, 'a') + "\"...", 400},
       {"a script past the bound", std::string(kMaxScriptBytes + 10, '\n'), "the script is larger than 1024 KiB", 400},
       {"a huge single line", longWord, ":1: the line is longer than 4096 bytes", 400},
+      {"a terminal escape as a mine", "spawn \x1b]0;x\x07 Oil=5\n", ":1: \"\\x1b]0;x\\x07\" is not a mine", 400},
+      {"bytes that are not UTF-8 as a good", "spawn Mine1 \xff\x82Oil=5\n", ":1: \"\\xff\\x82Oil\" is not a kind of good", 400},
+      {"a long amount", "spawn Mine1 Oil=" + std::string(3000, '9') + "x\n", "\"" + std::string(48, '9') + "\"... (3001 bytes) is not an amount", 400},
+      {"a terminal escape as cash", "give cash \x1b[2J\n", ":1: \"\\x1b[2J\" is not an amount", 400},
   };
   TempDir dir;
   for (auto& c : cases) {
@@ -113,6 +117,7 @@ TEST(Script, QuotedEscapesAndShortens) {
       {"\xe2\x82", 48, "\"\\xe2\\x82\""},          // a truncated sequence
       {"\xc0\xaf", 48, "\"\\xc0\\xaf\""},          // an overlong '/'
       {"\xed\xa0\x80", 48, "\"\\xed\\xa0\\x80\""},  // a surrogate
+      {"\xc2\x9b" "2J \xc2\x85 \xc2\xa0", 48, "\"\\xc2\\x9b2J \\xc2\\x85 \xc2\xa0\""},  // C1 controls; U+00A0 is text
   };
   for (auto& c : cases) EXPECT_EQ(Quoted(c.in, c.limit), c.out) << c.in;
 }

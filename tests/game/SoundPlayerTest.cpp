@@ -122,6 +122,26 @@ TEST(SoundPlayer, PlaysOnEachClickOfTheButtonItIsBoundToWhileEnabled) {
   EXPECT_FALSE(player->audioSource()->IsPlaying());
 }
 
+TEST(SoundPlayer, PlaysOnARefusedClickAndOnEachShowingButNotWhenMade) {
+  TempDir dir;
+  dir.Write("Resources/Panel.json", R"({"name": "Panel", "components": [{"type": "Button", "interactable": false}], "id": "buy",
+    "children": [
+      {"name": "Refused", "components": [{"type": "AudioSource"}, {"type": "SoundPlayer", "_audioClip": "buzz", "_playOnRefusedClickOf": "#buy"}]},
+      {"name": "Shown", "components": [{"type": "AudioSource"}, {"type": "SoundPlayer", "_audioClip": "whoosh", "_playOnShow": true}]}]})");
+  EngineFixture fx(dir.Path(), false);
+  auto tmpl = fx.engine().resources().LoadTemplate("Panel");
+  ASSERT_TRUE(tmpl);
+  auto& root = wc::Instantiate(*tmpl->Root());
+  auto source = [&](const char* child) { return root.transform().Find(child)->gameObject().GetComponent<wc::AudioSource>(); };
+  EXPECT_FALSE(source("Shown")->IsPlaying()) << "made is not shown again";
+  root.GetComponent<wc::Button>()->onRefusedClick.Invoke();
+  EXPECT_TRUE(source("Refused")->IsPlaying());
+  EXPECT_FALSE(source("Shown")->IsPlaying());
+  root.SetActive(false);
+  root.SetActive(true);
+  EXPECT_TRUE(source("Shown")->IsPlaying()) << "each showing after the first";
+}
+
 TEST(SoundPlayer, BadSetUpIsReportedAndPlayingStaysSafe) {
   struct Case {
     const char* name;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Level1's oil loop driven 60 times in one run (mine -> refinery -> fuel station): drive-to brings
+# Level1's oil loop driven 60 times in one run (the mine's landing spot, where its goods are picked
+# up, -> refinery -> fuel station; the entrance itself would start mining mode): drive-to brings
 # the car to every stop on every lap. The car comes to the fuel station from the refinery along a
 # line that drifts lap by lap until one of the station's posts is dead ahead (within a few dozen
 # laps): drive-to must back out and go around, not push against it until its timeout. Two frame
@@ -8,7 +9,7 @@ source "$(dirname "$0")/common.bash"
 laps=60
 {
   for i in $(seq 1 $laps); do
-    echo "drive-to Mine1/Entrance"
+    echo "drive-to Mine1/DropPoints/Bottom 1.5"
     echo "drive-to Factory1/LoadingBay 1.5"
     echo "drive-to FuelStation 2.5"
   done

@@ -47,7 +47,8 @@ TEST(AudioClip, BuiltInClipsAreShortQuietAndStartAndEndOnSilence) {
   const Case cases[] = {
       {"click", 0.01f, 0.06f, false}, {"pop", 0.03f, 0.2f, false},  {"drillHum", 0.5f, 2.0f, true},
       {"cash", 0.3f, 1.2f, false},    {"whoosh", 0.2f, 0.8f, false}, {"fill", 0.9f, 1.1f, false},
-      {"save", 0.5f, 1.2f, false},    {"crumble", 0.1f, 0.4f, false},
+      {"save", 0.5f, 1.2f, false},    {"crumble", 0.1f, 0.4f, false}, {"buzz", 0.15f, 0.4f, false},
+      {"fanfare", 0.8f, 1.6f, false},
   };
   EXPECT_EQ(AudioClip::BuiltInNames().size(), std::size(cases)) << "every built-in clip has a row here";
   for (const auto& c : cases) {

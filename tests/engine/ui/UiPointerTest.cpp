@@ -171,19 +171,21 @@ TEST(UiButton, NoClickUnlessInteractableAndReleasedOnIt) {
     void (*prepare)(wc::Button& b);
     Vec2 releaseOffset;
     int clicks;
+    int refused;  // clicks that reached the button while it was greyed out
   };
   const Case cases[] = {
-      {"interactable, released on it", [](wc::Button&) {}, {0, 0}, 1},
-      {"not interactable", [](wc::Button& b) { b.SetInteractable(false); }, {0, 0}, 0},
+      {"interactable, released on it", [](wc::Button&) {}, {0, 0}, 1, 0},
+      {"not interactable", [](wc::Button& b) { b.SetInteractable(false); }, {0, 0}, 0, 1},
+      {"not interactable, released off it", [](wc::Button& b) { b.SetInteractable(false); }, {0, 300}, 0, 0},
       {"in a group that is not interactable",
        [](wc::Button& b) { b.transform().parent()->gameObject().AddComponent<wc::CanvasGroup>().SetInteractable(false); },
-       {0, 0}, 0},
-      {"released off it", [](wc::Button&) {}, {0, 300}, 0},
+       {0, 0}, 0, 0},
+      {"released off it", [](wc::Button&) {}, {0, 300}, 0, 0},
       {"covered by a panel", [](wc::Button& b) {
          auto& cover = wc::Engine::Get().CreateObject("cover", b.transform().parent());
          cover.AddComponent<wc::RectTransform>().SetSizeDelta({1000, 1000});
          cover.AddComponent<wc::Image>().SetColor({0, 0, 0, 0.5f});
-       }, {0, 0}, 0},
+       }, {0, 0}, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,12 +194,14 @@ TEST(UiButton, NoClickUnlessInteractableAndReleasedOnIt) {
     auto& panel = ui.MakeElement(canvas.gameObject(), "panel", {0.5f, 0.5f}, {0, 0}, {1000, 1000});
     auto& image = ui.MakeImage(panel.gameObject(), "button", {0.5f, 0.5f}, {0, 0}, {300, 120});
     auto& button = image.gameObject().AddComponent<wc::Button>();
-    int clicks = 0;
+    int clicks = 0, refused = 0;
     auto sub = button.onClick.Subscribe([&] { ++clicks; });
+    auto subRefused = button.onRefusedClick.Subscribe([&] { ++refused; });
     c.prepare(button);
     ui.Down(0, kCentre);
     ui.Up(0, kCentre + c.releaseOffset);
     EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(refused, c.refused);
   }
 }
 

@@ -251,6 +251,44 @@ TEST_F(SaveLoadTest, MistypedMissingAndTrailingTextIsARepairThatKeepsTheOriginal
   }
 }
 
+// A repair note repeats stored text (a mistyped key, a level name): shortened, never cut inside a
+// UTF-8 sequence, and with every control character escaped, since it goes to the player's terminal.
+TEST_F(SaveLoadTest, RepairNotesQuoteStoredTextShortAndEscaped) {
+  ASSERT_TRUE(config);
+  std::string sound = NewRecord();
+  auto withKey = [&](const std::string& key) {
+    std::string t = sound;
+    return t.replace(t.find("\"CashCount\""), std::string("\"CashCount\"").size(), "\"" + key + "\"");
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string said;
+  } cases[] = {
+      {"a DEL in a key", withKey("Cash\x7f" "Count"), "\"CashData.Cash\\u007fCount\""},
+      {"a terminal escape in a key", withKey("\\u001b]0;x"), "\"CashData.\\u001b]0;x\""},
+      {"a C1 control in a key", withKey("\xc2\x9b" "2J"), "\"CashData.\\u009b2J\""},
+      {"a key cut where a letter of two bytes starts",
+       withKey(std::string(38, 'k') + "\xc3\xa9" + std::string(20, 'k')),
+       "\"CashData." + std::string(38, 'k') + "\" (cut; 69 bytes in all)"},
+  };
+  ProgressRules rules;
+  rules.config = config.get();
+  for (auto& c : cases) {
+    StoredProgress read = ReadStoredProgress(c.text, rules);
+    ASSERT_TRUE(read.progress) << c.name << ": " << read.error;
+    std::string all;
+    for (auto& r : read.repairs) all += r + "\n";
+    EXPECT_NE(all.find(c.said), std::string::npos) << c.name << ": " << all;
+    for (auto& r : read.repairs)
+      for (size_t i = 0; i < r.size(); ++i) {
+        auto b = static_cast<unsigned char>(r[i]);
+        bool c1 = b == 0xc2 && i + 1 < r.size() && static_cast<unsigned char>(r[i + 1]) < 0xa0;
+        EXPECT_FALSE(b < 0x20 || b == 0x7f || c1) << c.name << ": a raw control character in " << r;
+      }
+  }
+}
+
 TEST_F(SaveLoadTest, AStoredLevelThatIsNoLevelOfTheGameFallsBackToTheFirst) {
   struct Case {
     const char* name;
