@@ -26,6 +26,7 @@ struct ValueFlag {
 constexpr ValueFlag kValueFlags[] = {
     {"--seconds", "S"},    {"--frames", "N"},      {"--fixed-dt", "S"},      {"--seed", "N"},         {"--save-dir", "DIR"},
     {"--assets", "DIR"},   {"--script", "FILE"},   {"--dump-state", "FILE"}, {"--screenshot", "FILE"},
+    {"--store-log", "FILE"},
 };
 constexpr const char* kSwitches[] = {"--headless", "--help", "-h"};
 
@@ -129,7 +130,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   app.footer(HelpFooter());
   std::string seconds, frames, fixedDt, seed, saveDir, assetsDir;
   app.add_flag("--headless", o.headless, "run without a window, on a fixed clock, as fast as possible");
-  app.add_option("--seconds", seconds, fmt::format("stop after this much game time (0 to {:.0f})", kMaxSeconds))->type_name("S");
+  app.add_option("--seconds", seconds, fmt::format("stop after the run has gone on this long, paused or not (0 to {:.0f} s)", kMaxSeconds))->type_name("S");
   app.add_option("--frames", frames, fmt::format("stop after this many frames (0 to {})", kMaxFrames))->type_name("N");
   app.add_option("--fixed-dt", fixedDt,
                  fmt::format("frame time of a headless run, in seconds ({} to {}; default 1/30)", kMinFixedDt, kMaxFixedDt))
@@ -137,11 +138,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   app.add_option("--seed", seed, "seed of the random numbers, 0 to 2^64-1 (a headless run repeats for a seed)")->type_name("N");
   app.add_option("--save-dir", saveDir, "save folder (default $XDG_DATA_HOME/wildcat, else ~/.local/share/wildcat)")
       ->type_name("DIR");
-  app.add_option("--assets", assetsDir, "the game's assets folder (default the source tree's, or $WILDCAT_ASSETS)")
+  app.add_option("--assets", assetsDir, "the game's assets folder (default $WILDCAT_ASSETS, else the installed game's, else the source tree's)")
       ->type_name("DIR");
   app.add_option("--script", o.script, "run a scenario script (commands below)")->type_name("FILE");
   app.add_option("--dump-state", o.dumpState, "write the game's state as JSON to this file at exit")->type_name("FILE");
   app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame to this file at exit (needs a window)")
+      ->type_name("FILE");
+  app.add_option("--store-log", o.storeLog,
+                 "append a line to this file for every read and write of the preferences store, each on its way to the "
+                 "disk before the next (what the crash tests compare)")
       ->type_name("FILE");
 
   auto* prefs = app.add_subcommand("prefs", "read and write the preferences store: prefs get|set|delete KEY [VALUE]");
@@ -220,6 +225,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   if (!o.script.empty() && !std::filesystem::exists(o.script, ec))
     return refuse(fmt::format("there is no script {}", Quoted(o.script)));
   return out;
+}
+
+std::filesystem::path DefaultAssetsFolder(const std::filesystem::path& executable, std::string_view installed,
+                                          std::string_view sourceTree) {
+  std::error_code ec;
+  if (!executable.empty() && !installed.empty()) {
+    auto beside = (executable.parent_path() / installed).lexically_normal();
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+  }
+  return std::filesystem::path(sourceTree);
 }
 
 }  // namespace wildcat::app

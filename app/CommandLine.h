@@ -6,6 +6,7 @@
 
 #include "app/Runner.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +36,10 @@ struct CommandLine {
 
 // `defaultAssets` is the assets folder when neither --assets nor $WILDCAT_ASSETS names one.
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view defaultAssets);
+
+// The default assets folder: an installed game's, `installed` relative to the executable's folder
+// (../share/wildcat/assets), when that is a folder; else the source tree's the game was built from.
+std::filesystem::path DefaultAssetsFolder(const std::filesystem::path& executable, std::string_view installed,
+                                          std::string_view sourceTree);
 
 }  // namespace wildcat::app

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace wildcat::app {
 
@@ -65,7 +66,10 @@ wc::Vec2 Rotated(wc::Vec2 v, float degrees) {
 }
 
 struct Drive {
+  std::string command = "drive-to";
   std::string name;
+  // Asked first every frame; a value ends the drive with that outcome.
+  std::function<std::optional<Outcome>()> stop;
   float reach = 1;
   double timeout = 30;
   double deadline = 0;
@@ -126,15 +130,17 @@ Outcome NextFrame(const std::shared_ptr<Drive>& d) {
 Outcome Steer(const std::shared_ptr<Drive>& d) {
   auto& e = wc::Engine::Get();
   auto* input = wc::InputModule::Current();
-  if (!input) return Outcome::Fail("drive-to: this run has no input module");
+  if (!input) return Outcome::Fail(d->command + ": this run has no input module");
   Hero* hero = d->hero.get();
   wc::GameObject* target = d->target.get();
-  if (!hero) return Lift(d, Outcome::Fail("drive-to: the hero car went away on the way"));
+  if (!hero) return Lift(d, Outcome::Fail(d->command + ": the hero car went away on the way"));
   if (!target || !target->activeInHierarchy())
-    return Lift(d, Outcome::Fail(fmt::format("drive-to: {} went away on the way", Quoted(d->name))));
+    return Lift(d, Outcome::Fail(fmt::format("{}: {} went away on the way", d->command, Quoted(d->name))));
+  if (d->stop)
+    if (auto outcome = d->stop()) return Lift(d, std::move(*outcome));
   CustomJoystick* stick = d->stick.get();
   if (!stick || !stick->IsActiveAndEnabled())
-    return Lift(d, Outcome::Fail("drive-to: the car joystick went away on the way"));
+    return Lift(d, Outcome::Fail(d->command + ": the car joystick went away on the way"));
 
   const double now = e.time().time;
   wc::Vec3 heroAt = hero->transform().position();
@@ -145,8 +151,8 @@ Outcome Steer(const std::shared_ptr<Drive>& d) {
   wc::Vec2 toward = flat / distance;
   if (now > d->deadline) {
     std::string in = Obstacle(*hero, toward);
-    return Lift(d, Outcome::Fail(fmt::format("drive-to: did not reach {} in time; the car is still {:.1f} m away at {}{}",
-                                             Quoted(d->name), distance, Where(heroAt),
+    return Lift(d, Outcome::Fail(fmt::format("{}: did not reach {} in time; the car is still {:.1f} m away at {}{}",
+                                             d->command, Quoted(d->name), distance, Where(heroAt),
                                              in.empty() ? "" : fmt::format(", with {} in the way", Quoted(in)))));
   }
 
@@ -168,8 +174,8 @@ Outcome Steer(const std::shared_ptr<Drive>& d) {
     if (d->backOuts == kMaxBackOuts) {
       std::string in = Obstacle(*hero, toward);
       return Lift(d, Outcome::Fail(fmt::format(
-                         "drive-to: stuck {:.1f} m short of {} at {}{}; backing out and going around {} times did not help",
-                         distance, Quoted(d->name), Where(heroAt),
+                         "{}: stuck {:.1f} m short of {} at {}{}; backing out and going around {} times did not help",
+                         d->command, distance, Quoted(d->name), Where(heroAt),
                          in.empty() ? "" : fmt::format(" against {}", Quoted(in)), kMaxBackOuts)));
     }
     ++d->backOuts;
@@ -184,7 +190,7 @@ Outcome Steer(const std::shared_ptr<Drive>& d) {
   wc::Vec2 to = stick->ScreenPointFor(StickFor(dir, wc::Camera::main()));
   if (!d->pressed) {
     if (stick->IsHeld() && stick->ActivePointer() != kDriveFinger)
-      return Outcome::Fail("drive-to: the joystick is already held (by \"stick\"?); release it first");
+      return Outcome::Fail(d->command + ": the joystick is already held (by \"stick\"?); release it first");
     input->InjectPointerDown(kDriveFinger, stick->ScreenCenter());
     d->pressed = true;
     d->lastPoint = wc::Vec2(std::numeric_limits<float>::quiet_NaN());
@@ -197,15 +203,14 @@ Outcome Steer(const std::shared_ptr<Drive>& d) {
   return NextFrame(d);
 }
 
-Outcome Begin(const std::shared_ptr<Drive>& d) {
+Outcome BeginAt(const std::shared_ptr<Drive>& d, wc::GameObject* target) {
   auto& e = wc::Engine::Get();
-  if (!wc::InputModule::Current()) return Outcome::Fail("drive-to: this run has no input module");
+  if (!wc::InputModule::Current()) return Outcome::Fail(d->command + ": this run has no input module");
   Hero* hero = e.FindObjectOfType<Hero>();
-  if (!hero) return Outcome::Fail("drive-to: there is no hero car in the scene");
-  wc::GameObject* target = FindByNameOrPath(d->name);
-  if (!target) return Outcome::Fail(fmt::format("drive-to: no active object named {} in the scene", Quoted(d->name)));
+  if (!hero) return Outcome::Fail(d->command + ": there is no hero car in the scene");
+  if (!target) return Outcome::Fail(fmt::format("{}: no active object named {} in the scene", d->command, Quoted(d->name)));
   auto* stick = e.FindObjectOfType<CustomJoystick>();
-  if (!stick) return Outcome::Fail("drive-to: no active CustomJoystick (the car joystick) in the scene");
+  if (!stick) return Outcome::Fail(d->command + ": no active CustomJoystick (the car joystick) in the scene");
   d->hero = wc::Ref<Hero>(hero);
   d->target = wc::Ref<wc::GameObject>(target);
   d->stick = wc::Ref<CustomJoystick>(stick);
@@ -214,7 +219,20 @@ Outcome Begin(const std::shared_ptr<Drive>& d) {
   return Steer(d);
 }
 
+Outcome Begin(const std::shared_ptr<Drive>& d) { return BeginAt(d, FindByNameOrPath(d->name)); }
+
 }  // namespace
+
+Outcome DriveToward(const std::string& command, wc::GameObject& target, float reach, double timeout,
+                    std::function<std::optional<Outcome>()> stop) {
+  auto d = std::make_shared<Drive>();
+  d->command = command;
+  d->name = target.Path();
+  d->reach = reach;
+  d->timeout = timeout;
+  d->stop = std::move(stop);
+  return BeginAt(d, &target);
+}
 
 // Only objects with the path's last name have their paths built.
 wc::GameObject* FindByNameOrPath(const std::string& name) {

@@ -6,15 +6,24 @@
 #include "engine/data/Json.h"
 #include "engine/data/StateDump.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Focus.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
+#include "app/DesktopCommands.h"
 #include "app/DriveTo.h"
 #include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
+#include "app/TutorialCommands.h"
+#include "app/StoreLog.h"
+#include "app/WindowMemory.h"
 #include "game/GameSession.h"
+#include "game/UI/HUD/Settings/GameSettings.h"
+#include "game/UI/HUD/Settings/SettingsPanel.h"
+
+#include <fmt/format.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,14 +34,25 @@
 
 namespace wildcat::app {
 
-namespace {
-
 std::string BuildStateDump() {
   auto& e = wc::Engine::Get();
   std::string out = "{\"scene\":";
   wc::AppendJsonString(out, e.ActiveSceneName());
   out += ",\"frame\":" + std::to_string(e.time().frameCount);
   out += ",\"time\":" + wc::FormatDouble(e.time().time);
+  // The desktop's side of the run: whether the window has the focus, the world is paused, and
+  // the player's settings with the panel open or not.
+  out += std::string(",\"focused\":") + (wc::Focus::IsFocused() ? "true" : "false");
+  out += std::string(",\"paused\":") + (e.IsPaused() ? "true" : "false");
+  auto* panel = wc::FindObjectOfType<SettingsPanel>();
+  out += ",\"settings\":{\"Sound\":" + std::string(Settings::Current().Sound ? "true" : "false") +
+         ",\"Haptics\":" + (Settings::Current().Haptics ? "true" : "false") +
+         ",\"open\":" + (panel && panel->IsOpen() ? "true" : "false") + "}";
+  if (auto* w = wc::Window::Current()) {
+    wc::WindowRect p = w->Placement();
+    out += fmt::format(",\"window\":{{\"x\":{},\"y\":{},\"width\":{},\"height\":{},\"fullscreen\":{}}}", p.x, p.y,
+                       p.width, p.height, w->IsFullscreen());
+  }
   for (auto& [key, value] : wc::StateDump::Collect()) {
     out += ",";
     wc::AppendJsonString(out, key);
@@ -41,6 +61,8 @@ std::string BuildStateDump() {
   out += "}";
   return out;
 }
+
+namespace {
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
   std::string tmp = path + ".tmp";
@@ -67,7 +89,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 
 void AddCoreCommands(CommandTable& t) {
   auto noArgs = [](const std::vector<std::string>& a) { return a.empty() ? "" : std::string("takes no arguments"); };
-  t.Add("wait", {"wait SECONDS", "let the game run that much game time",
+  t.Add("wait", {"wait SECONDS", "let the game run that much time (paused or not)",
                  [](const std::vector<std::string>& a) {
                    double s;
                    if (a.size() != 1) return std::string("needs one number of seconds, 0 or more");
@@ -77,7 +99,7 @@ void AddCoreCommands(CommandTable& t) {
                  [](const std::vector<std::string>& a) {
                    double s = 0;
                    ParseNumber(a[0], s);
-                   return Outcome::Wait(wc::Engine::Get().time().time + s);
+                   return Outcome::Wait(ScriptClock() + s);
                  }});
   t.Add("save", {"save", "save the progress now (the run fails if the save does)", noArgs, [](const std::vector<std::string>&) {
                    std::string why;
@@ -101,6 +123,8 @@ CommandTable AllCommands() {
   AddCoreCommands(commands);
   AddScenarioCommands(commands);
   AddDriveToCommand(commands);
+  AddTutorialCommands(commands);
+  AddDesktopCommands(commands);
   return commands;
 }
 
@@ -169,7 +193,9 @@ int Run(const RunOptions& o) {
       std::fprintf(stderr, "wildcat: %s\n", why.c_str());
       return 2;
     }
-    window = std::make_unique<wc::Window>(wc::Window::Options{});
+    wc::Window::Options options;
+    options.remembered = ReadWindowPlace(o.saveDir);
+    window = std::make_unique<wc::Window>(options);
     if (!window->Ok()) {
       // A display that is named but does not answer is no display either; a display without the
       // OpenGL the game needs is a failure of this machine.
@@ -181,6 +207,7 @@ int Run(const RunOptions& o) {
       return noDisplay ? 2 : 1;
     }
     wc::Screen::SetSize(window->Width(), window->Height());  // cameras and layout built at load see the real size
+    if (!window->PlacementNote().empty()) wc::ReportNote("window.placed", "{}", window->PlacementNote());
   }
 
   wc::PrefsStore store(o.saveDir);
@@ -188,15 +215,24 @@ int Run(const RunOptions& o) {
     std::fprintf(stderr, "wildcat: %s\n", store.Error().c_str());
     return 1;
   }
+  if (!o.storeLog.empty()) {
+    std::string why;
+    if (!StartStoreLog(store, o.storeLog, &why)) {
+      std::fprintf(stderr, "wildcat: %s\n", why.c_str());
+      return 1;
+    }
+  }
   wc::PrefsStore::SetCurrent(&store);
   wc::Analytics::OpenLog(o.saveDir / "analytics.jsonl");
   wc::Random::InitState(o.seed);
+  wc::Focus::Reset();
 
   int exitCode = 0;
   {
     wc::Engine engine({o.assetsDir});
     InstallEngineModules(engine, window.get(), o);
     GameSession session(engine);
+    Settings::Load(&store);
     if (!engine.LoadSceneNow("Initial")) return 1;
 
     using Clock = std::chrono::steady_clock;
@@ -204,7 +240,7 @@ int Run(const RunOptions& o) {
     FramePacer pacer;
     for (;;) {
       if (script) {
-        auto status = script->Step(engine.time().time);
+        auto status = script->Step(ScriptClock());
         if (status == ScriptRunner::Status::Failed) {
           std::fprintf(stderr, "wildcat: %s\n", script->Error().c_str());
           exitCode = 1;
@@ -217,7 +253,7 @@ int Run(const RunOptions& o) {
         break;
       }
       if (o.frames && engine.time().frameCount >= *o.frames) break;
-      if (o.seconds && engine.time().time + 1e-9 >= *o.seconds) break;
+      if (o.seconds && ScriptClock() + 1e-9 >= *o.seconds) break;
 
       float dt;
       if (o.headless) {
@@ -237,6 +273,7 @@ int Run(const RunOptions& o) {
       }
     }
     if (!FinishEngineModules(engine, o)) exitCode = exitCode ? exitCode : 1;
+    if (window) RememberWindowPlace(store, window->Placement());
     if (!o.dumpState.empty()) {
       std::string err;
       if (!WriteFileAtomically(o.dumpState, BuildStateDump(), &err)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Script.h"
+#include "engine/core/Time.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +22,7 @@ struct RunOptions {
   std::string script;
   std::string dumpState;
   std::string screenshot;  // PNG of the last frame, written at exit
+  std::string storeLog;    // a line for every read and write of the store (StoreLog.h)
 };
 
 // Returns the process exit code: 0 for a normal end, 1 when the game or its script failed, 2 when
@@ -29,6 +31,14 @@ int Run(const RunOptions& options);
 
 // Every scenario command a script may use.
 CommandTable AllCommands();
+
+// The state dump as --dump-state writes it: scene, frame, time and every registered fact.
+std::string BuildStateDump();
+
+// The clock of scenario scripts and --seconds: how long the run has gone on, paused or not. It is
+// the game time in a run that never pauses; while the game is paused it goes on, so a script can
+// wait out a pause and a paused run still ends.
+inline double ScriptClock() { return wc::Time::Realtime(); }
 
 // Frames a second of a windowed run while the game sets no target frame rate of its own: the
 // window may not wait for the display's refresh (no vsync), and a desktop should not spin.

@@ -1,6 +1,7 @@
 #include "app/ScenarioCommands.h"
 
 #include "app/GoodsCommands.h"
+#include "app/Runner.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -28,7 +29,7 @@ namespace {
 //   tap OBJECT                     press at a UI object's centre (by name or path), lift it the
 //                                  next frame
 //   drag OBJECT DX DY SECONDS      press at its centre, move by (DX, DY) reference pixels (y up)
-//                                  over SECONDS of game time, lift it the frame after
+//                                  over SECONDS (the script clock), lift it the frame after
 constexpr int kStickFinger = 90;
 constexpr int kTapFinger = 91;
 
@@ -118,7 +119,7 @@ struct Drag {
 Outcome DragStep(const std::shared_ptr<Drag>& d) {
   auto* input = wc::InputModule::Current();
   if (!input) return Outcome::Fail("drag: this run has no input module");
-  double t = d->seconds > 0 ? (wc::Engine::Get().time().time - d->start) / d->seconds : 1;
+  double t = d->seconds > 0 ? (ScriptClock() - d->start) / d->seconds : 1;
   wc::Vec2 at = d->from + d->by * float(std::min(t, 1.0));
   input->InjectPointerMove(kTapFinger, at);
   if (t < 1 - 1e-9) return AfterAFrame([d]() { return DragStep(d); });
@@ -249,7 +250,7 @@ Outcome RunDrag(const Args& a) {
   d->from = target->centre;
   // Reference pixels are y up; window pixels y down.
   d->by = wc::Vec2(float(Number(a[1])), -float(Number(a[2]))) * target->scale;
-  d->start = wc::Engine::Get().time().time;
+  d->start = ScriptClock();
   d->seconds = Number(a[3]);
   input->InjectPointerDown(kTapFinger, d->from);
   // The first move comes a frame after the press, as a finger's would.

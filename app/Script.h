@@ -5,7 +5,7 @@
 // (so --script /dev/zero is an error, not a memory leak). Words from the script that a message
 // repeats go through Quoted, shortened and with control characters escaped.
 //
-//   wait SECONDS     let the game run that much game time
+//   wait SECONDS     let the game run that much time (ScriptClock: paused or not)
 //   save             save the progress through the save service
 //   dump FILE        write the state dump (as --dump-state does) now
 //   quit             end the run
@@ -34,7 +34,7 @@ struct ScriptLine {
 // What a command asks of the runner.
 struct Outcome {
   enum class Kind { Done, WaitUntil, Poll, Quit, Fail } kind = Kind::Done;
-  double until = 0;                     // WaitUntil: game time to reach
+  double until = 0;                     // WaitUntil: the script clock to reach (ScriptClock)
   std::function<Outcome()> poll;        // Poll: called before every frame until it is not Poll
   std::string message;                  // Fail
   static Outcome Done() { return {}; }
@@ -73,7 +73,7 @@ class ScriptRunner {
   enum class Status { Running, Finished, Quit, Failed };
   ScriptRunner(std::string path, std::vector<ScriptLine> lines, const CommandTable& table)
       : _path(std::move(path)), _lines(std::move(lines)), _table(table) {}
-  // Runs commands until one waits. Call before every frame with the current game time.
+  // Runs commands until one waits. Call before every frame with the script clock (ScriptClock).
   Status Step(double now);
   const std::string& Error() const { return _error; }
 

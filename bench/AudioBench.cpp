@@ -1,4 +1,4 @@
-// What sound costs: the mixer per device buffer (on the audio thread), a Play and a volume change
+// What sound costs: the mixer per device buffer (on the audio thread) and its limiter, a Play and a volume change
 // on the main thread (each one publishes the voice table), and the one-off synthesis of the
 // built-in clips.
 #include "engine/audio/Audio.h"
@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,21 @@ void BM_MixerRender512(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 512 * state.range(0));
 }
 BENCHMARK(BM_MixerRender512)->Arg(1)->Arg(8)->Arg(48);
+
+// The limiter alone on one device buffer, as loud as it gets (its gain moving all the time).
+void BM_LimiterProcess512(benchmark::State& state) {
+  wc::audio::Limiter limiter(48000);
+  std::vector<float> in(2 * 512);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = 3.0f * std::sin(float(i) * 0.05f);
+  std::vector<float> out(in.size());
+  for (auto _ : state) {
+    out = in;
+    limiter.Process(out.data(), 512);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 512);
+}
+BENCHMARK(BM_LimiterProcess512);
 
 struct Scene {
   Scene() : engine({WILDCAT_ASSETS_DIR}) {

@@ -3,7 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/AudioWeb.h"
+#else
 #include <SDL.h>
+#endif
 
 #include <cstring>
 #include <map>
@@ -62,6 +66,16 @@ std::shared_ptr<const AudioClip> AudioClip::Find(std::string_view name) {
 }
 
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, std::string name) {
+#ifdef __EMSCRIPTEN__
+  std::vector<float> samples;
+  int rate = 0;
+  std::string why;
+  if (!audio::web::ReadWav(file, &samples, &rate, &why)) {
+    ReportError("audio.bad_wav", "{}: {}; the clip \"{}\" stays silent", file.string(), why, name);
+    return nullptr;
+  }
+  return std::make_shared<AudioClip>(std::move(name), rate, std::move(samples));
+#else
   SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
   Uint32 len = 0;
@@ -97,6 +111,7 @@ std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path&
   }
   std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
   return std::make_shared<AudioClip>(std::move(name), wavFormat.freq, std::move(samples));
+#endif
 }
 
 }  // namespace wc

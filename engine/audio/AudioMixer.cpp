@@ -5,13 +5,63 @@
 
 namespace wc::audio {
 
-Mixer::Mixer(int outputRate) : _rate(outputRate > 0 ? outputRate : kClipRate) {}
+Limiter::Limiter(int rate)
+    : _n(std::clamp(int(std::lround(kLookaheadSeconds * float(rate))), 1, kMaxLookahead)),
+      _release(1.0f - std::exp(-1.0f / (kReleaseSeconds * float(rate)))) {
+  _held.fill(1.0f);
+  _heldSum = _n;
+}
 
-void Mixer::Publish(const VoiceParams* voices, int count, float masterGain) {
+// Takes the gain the newest frame needs and returns the gain for the frame leaving the delay,
+// the one that came in _n frames ago.
+float Limiter::Push(float want) {
+  // Minimum over the last _n + 1 frames, so that every window averaged below holds the leaving one.
+  const int w = _n + 1;
+  while (_minCount > 0 && _minGain[size_t((_minHead + _minCount - 1) % w)] >= want) --_minCount;
+  const size_t back = size_t((_minHead + _minCount) % w);
+  _minGain[back] = want;
+  _minAt[back] = _t;
+  ++_minCount;
+  while (_minAt[size_t(_minHead)] <= _t - w) {
+    _minHead = (_minHead + 1) % w;
+    --_minCount;
+  }
+  const float windowMin = _minGain[size_t(_minHead)];
+  // Down at once to the window's minimum, back up slowly.
+  _hold = std::min(windowMin, _hold + (1.0f - _hold) * _release);
+  // Each of the last _n held values is at most the need of the leaving frame, so their average is.
+  const size_t slot = size_t(_t % _n);
+  _heldSum += double(_hold) - double(_held[slot]);
+  _held[slot] = _hold;
+  ++_t;
+  return float(_heldSum / double(_n));
+}
+
+void Limiter::Process(float* io, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    float l = io[2 * i], r = io[2 * i + 1];
+    float peak = std::max(std::fabs(l), std::fabs(r));
+    float want = peak > kCeiling ? kCeiling / peak : 1.0f;
+    // The frame that came in _n frames ago leaves now.
+    const size_t slot = size_t((_t % _n) * 2);
+    float outL = _delay[slot], outR = _delay[slot + 1];
+    _delay[slot] = l;
+    _delay[slot + 1] = r;
+    _gain = std::min(Push(want), 1.0f);
+    // The average's rounding must not let a sample through above the ceiling.
+    io[2 * i] = std::clamp(outL * _gain, -kCeiling, kCeiling);
+    io[2 * i + 1] = std::clamp(outR * _gain, -kCeiling, kCeiling);
+  }
+}
+
+Mixer::Mixer(int outputRate) : _rate(outputRate > 0 ? outputRate : kClipRate), _limiter(_rate) {}
+
+void Mixer::Publish(const VoiceParams* voices, int count, float masterGain, bool paused) {
   Snapshot& s = _buffers[_back];
   s.count = std::clamp(count, 0, kMaxVoices);
   std::copy(voices, voices + s.count, s.voices.begin());
   s.master = masterGain;
+  s.paused = paused;
   _back = _middle.exchange(_back | kFresh, std::memory_order_acq_rel) & ~kFresh;
 }
 
@@ -23,10 +73,14 @@ void Mixer::TakeSnapshot() {
 
 void Mixer::Sync(const Snapshot& s) {
   _masterTarget = s.master;
+  const bool pausing = s.paused && !_paused;
+  _paused = s.paused;
   const VoiceParams* begin = s.voices.data();
   const VoiceParams* end = begin + s.count;
   for (int i = 0; i < _playingCount; ++i) {
     Playing& p = _playing[size_t(i)];
+    if (pausing && !p.fading) p.held = true;
+    if (!_paused) p.held = false;
     if (p.fading) continue;
     const VoiceParams* w = std::find_if(begin, end, [&](const VoiceParams& v) { return v.id == p.params.id; });
     if (w == end || w->serial != p.params.serial || w->clip != p.params.clip) {
@@ -37,7 +91,7 @@ void Mixer::Sync(const Snapshot& s) {
     p.params.gain = w->gain;
     p.params.pitch = w->pitch;
     p.params.loop = w->loop;
-    p.target = w->gain;
+    p.target = p.held ? 0.0f : w->gain;
   }
   for (const VoiceParams* w = begin; w != end; ++w) {
     if (!w->clip || w->clip->frames() == 0) continue;
@@ -56,12 +110,14 @@ void Mixer::Sync(const Snapshot& s) {
         if (_playing[size_t(i)].fading) slot = &_playing[size_t(i)];
     }
     if (!slot) continue;
-    *slot = Playing{*w, 0.0, w->gain, w->gain, false, false};
+    // Wanted when the pause began, so held with the rest; a sound started later plays.
+    *slot = pausing ? Playing{*w, 0.0, 0.0f, 0.0f, false, false, true} : Playing{*w, 0.0, w->gain, w->gain, false, false, false};
   }
 }
 
 bool Mixer::MixVoice(Playing& v, float* out, int frames) {
   if (v.done) return !v.fading;
+  if (v.held && v.gain <= 0) return true;  // paused and faded out: it keeps its place
   const float* s = v.params.clip->data();
   const size_t n = v.params.clip->frames();
   const double length = double(n);
@@ -145,16 +201,17 @@ void Mixer::Render(float* out, int frames) {
       v = _playing[size_t(--_playingCount)];
       continue;
     }
-    if (!v.done && !v.fading) ++sounding;
+    if (!v.done && !v.fading && !v.held) ++sounding;
     ++i;
   }
   const float from = _master, to = _masterTarget;
   const float inv = 1.0f / float(frames);
   for (int i = 0; i < frames; ++i) {
     float m = from + (to - from) * float(i + 1) * inv;
-    out[2 * i] = std::clamp(out[2 * i] * m, -1.0f, 1.0f);
-    out[2 * i + 1] = std::clamp(out[2 * i + 1] * m, -1.0f, 1.0f);
+    out[2 * i] *= m;
+    out[2 * i + 1] *= m;
   }
+  _limiter.Process(out, frames);
   _master = to;
   _sounding.store(sounding, std::memory_order_relaxed);
   _framesRendered.fetch_add(frames, std::memory_order_relaxed);

@@ -5,8 +5,12 @@
 #include "engine/data/Json.h"
 #include "engine/data/StateDump.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/AudioWeb.h"
+#else
 #include <SDL.h>
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +25,7 @@ constexpr size_t kRecentPlays = 64;
 // clock, is not cut off when the game clock runs slightly ahead.
 constexpr double kEndMargin = 0.1;
 
+#ifndef __EMSCRIPTEN__  // the page's output: AudioWeb.cpp
 void Callback(void* user, Uint8* stream, int len) {
   static_cast<audio::Mixer*>(user)->Render(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
 }
@@ -53,6 +58,7 @@ class QuietAlsa {
   void* _lib = nullptr;
   SetHandler _setHandler = nullptr;
 };
+#endif
 
 }  // namespace
 
@@ -66,6 +72,16 @@ AudioModule::AudioModule(Options options) : _options(options) {
   for (auto& name : AudioClip::BuiltInNames()) AudioClip::Find(name);
   _options.sampleRate = std::clamp(_options.sampleRate, 8000, 192000);
   _options.bufferFrames = std::clamp(_options.bufferFrames, 64, 8192);
+#ifdef __EMSCRIPTEN__
+  if (!_options.openDevice) {
+    _description = "no device (silent)";
+  } else {
+    _mixer = std::make_unique<audio::Mixer>(_options.sampleRate);
+    if (audio::web::OpenOutput(*_mixer, _options.sampleRate, &_description)) _device = 1;
+  }
+  if (!_mixer || !_device) _mixer = std::make_unique<audio::Mixer>(_options.sampleRate);
+  if (_options.openDevice && !_device) ReportNote("audio.no_device", "{}; the game runs silently", _description);
+#else
   std::optional<QuietAlsa> quiet;
   if (_options.openDevice) quiet.emplace();
   if (!_options.openDevice) {
@@ -95,14 +111,20 @@ AudioModule::AudioModule(Options options) : _options(options) {
   if (!_mixer || !_device) _mixer = std::make_unique<audio::Mixer>(_options.sampleRate);
   if (_options.openDevice && !_device) ReportNote("audio.no_device", "{}; the game runs silently", _description);
   if (_device) SDL_PauseAudioDevice(_device, 0);
+#endif
   StateDump::Register("audio", [this] { return DumpState(); });
 }
 
 AudioModule::~AudioModule() {
   StateDump::Unregister("audio");
+#ifdef __EMSCRIPTEN__
+  if (_device) audio::web::CloseOutput();
+  _device = 0;
+#else
   if (_device) SDL_CloseAudioDevice(_device);  // waits for a running callback
   _device = 0;
   if (_sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+#endif
 }
 
 void AudioModule::SetMasterVolume(float v) {
@@ -111,6 +133,11 @@ void AudioModule::SetMasterVolume(float v) {
     return;
   }
   _master = Clamp01(v);
+  Publish();
+}
+
+void AudioModule::OnPauseChanged(bool paused) {
+  _paused = paused;
   Publish();
 }
 
@@ -172,13 +199,16 @@ void AudioModule::Publish() {
     if (n == audio::kMaxVoices) break;
     params[size_t(n++)] = {v.id, v.serial, v.clip.get(), v.gain, v.pitch, v.loop};
   }
-  _mixer->Publish(params.data(), n, _master);
+  _mixer->Publish(params.data(), n, _master, _paused);
 }
 
 std::string AudioModule::DumpState() const {
   const double now = Time::UnscaledTime();
   std::string out = "{\"device\":";
   out += _device ? "true" : "false";
+  out += ",\"paused\":";
+  out += _paused ? "true" : "false";
+  out += ",\"master\":" + FormatFloat(_master);
   out += ",\"plays\":" + std::to_string(_playCount) + ",\"playing\":[";
   bool first = true;
   for (auto& v : _voices) {

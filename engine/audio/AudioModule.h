@@ -56,6 +56,10 @@ class AudioModule final : public EngineModule {
 
   // --- frame ----------------------------------------------------------------------------------
   void EndFrame() override;
+  // A paused engine is silent: the mix fades out and every sound resumes where it was (the voice
+  // table's clock, unscaled time, stands still meanwhile).
+  void OnPauseChanged(bool paused) override;
+  bool paused() const { return _paused; }
 
   // --- observation ----------------------------------------------------------------------------
   struct PlayRecord {
@@ -103,6 +107,7 @@ class AudioModule final : public EngineModule {
   std::deque<PlayRecord> _recent;
   int64_t _playCount = 0;
   float _master = 1;
+  bool _paused = false;
   bool _warnedFull = false;
 };
 

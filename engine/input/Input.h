@@ -1,15 +1,16 @@
 // Input: pointers (the mouse as finger 0, touch fingers from 1) and the keyboard, gathered once a
 // frame by the input module, the first engine module of the frame.
 //
-// Sources: the SDL window's events (through Window::SetEventListener) in a windowed run, and the
-// injection API in any run (headless scenario commands, tests). Both feed one queue, which
+// Sources: the SDL window's events (through Window::SetEventListener) in a windowed run, or the
+// page's pointer and key events in the browser (InputWeb.cpp), and the injection API in any run
+// (headless scenario commands, tests). Both feed one queue, which
 // BeginFrame drains in arrival order, so an injected press takes exactly the path a finger takes.
 // The UI module reads the frame's pointer events after this module and routes them to elements;
 // world input asks wc::UiInput::IsPointerOverUI (engine/ui/UiModule.h) before acting on a press.
 //
 // Rules: a pointer exists from its Down to its Up; a Down for a pointer already down first ends
 // the old press (so presses stay balanced); Move and Up of a pointer that is not down are
-// ignored. Losing window focus releases every pointer and key. Keys are physical positions
+// ignored. Losing window focus (wc::Focus, engine/platform/Focus.h) releases every pointer and key. Keys are physical positions
 // (scancodes): WASD stays WASD on any keyboard layout.
 //
 // Dependencies: the engine frame (EngineModule), SDL in the .cpp only.
@@ -103,6 +104,7 @@ class InputModule final : public EngineModule {
   Event<>& FrameStarted() { return _frameStarted; }
 
  private:
+  friend struct WebInputEvents;  // the page's pointers and keys (InputWeb.cpp)
   struct Queued {
     enum class Kind { Pointer, Key } kind;
     PointerEvent pointer;
@@ -122,6 +124,7 @@ class InputModule final : public EngineModule {
   bool _mouseHeld = false;
   Window* _window = nullptr;
   Event<> _frameStarted;
+  Subscription _focusChanged;
   InputModule* _previous = nullptr;
 };
 

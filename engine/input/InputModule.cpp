@@ -4,10 +4,13 @@
 #include "engine/data/Json.h"
 #include "engine/data/StateDump.h"
 #include "engine/input/Axes.h"
+#include "engine/platform/Focus.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -24,6 +27,7 @@ constexpr std::array<const char*, size_t(Key::Count)> kKeyNames = {
     "Space", "Enter", "Escape", "Tab", "Backspace", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt",
     "RightAlt", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
 
+#ifndef __EMSCRIPTEN__  // the page's events: InputWeb.cpp
 Key FromScancode(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return Key(int(Key::A) + (s - SDL_SCANCODE_A));
   // SDL orders the digit row 1..9 then 0.
@@ -69,6 +73,8 @@ Vec2 TouchToPixels(Uint32 windowId, float nx, float ny) {
   return {nx * float(dw), ny * float(dh)};
 }
 
+#endif
+
 }  // namespace
 
 Key KeyFromName(std::string_view name) {
@@ -84,6 +90,10 @@ const char* KeyName(Key k) {
 
 InputModule::InputModule() : _previous(g_input) {
   g_input = this;
+  // A key or button released in another window never arrives: let go of everything.
+  _focusChanged = Focus::Changed().Subscribe([this](bool focused) {
+    if (!focused) ReleaseEverything();
+  });
   // For scenario checks: the axes the game reads and the pointers held at the dump.
   StateDump::Register("input", [this] {
     std::string out = "{\"axes\":{";
@@ -114,10 +124,12 @@ InputModule::~InputModule() {
 
 InputModule* InputModule::Current() { return g_input; }
 
+#ifndef __EMSCRIPTEN__  // the page's events: InputWeb.cpp
 void InputModule::AttachWindow(Window& window) {
   _window = &window;
   window.SetEventListener([this](const SDL_Event& e) { HandleSdlEvent(e); });
 }
+#endif
 
 // --- the queue ---------------------------------------------------------------------------------
 
@@ -256,6 +268,7 @@ int InputModule::TouchId(long long fingerId, bool create) {
   return id;
 }
 
+#ifndef __EMSCRIPTEN__
 void InputModule::HandleSdlEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -297,13 +310,10 @@ void InputModule::HandleSdlEvent(const SDL_Event& e) {
       if (e.key.repeat) return;
       InjectKey(FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
       return;
-    case SDL_WINDOWEVENT:
-      // A key or button released in another window never arrives: let go of everything.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
-      return;
     default: return;
   }
 }
+#endif
 
 // --- queries -----------------------------------------------------------------------------------
 

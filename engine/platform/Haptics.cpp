@@ -8,6 +8,7 @@ namespace {
 struct Log {
   std::deque<Record> recent;
   int64_t count = 0;
+  bool enabled = true;
 };
 Log& TheLog() {
   static Log log;
@@ -17,6 +18,7 @@ Log& TheLog() {
 
 void Play(Pattern p) {
   Log& log = TheLog();
+  if (!log.enabled) return;
   if (log.recent.size() == kRecentPlays) log.recent.pop_front();
   log.recent.push_back({p, Time::FrameCount(), Time::TimeSinceStart()});
   ++log.count;
@@ -24,6 +26,8 @@ void Play(Pattern p) {
 const std::deque<Record>& Played() { return TheLog().recent; }
 int64_t PlayedCount() { return TheLog().count; }
 void ClearRecord() { TheLog() = Log{}; }
+void SetEnabled(bool on) { TheLog().enabled = on; }
+bool Enabled() { return TheLog().enabled; }
 
 const char* Name(Pattern p) {
   switch (p) {

@@ -12,7 +12,11 @@ namespace wc::Haptics {
 
 enum class Pattern { Success, Warning, LightImpact, MediumImpact, HeavyImpact };
 
+// Plays the pattern, unless haptics are off (the player's setting): then nothing is played or
+// recorded.
 void Play(Pattern p);
+void SetEnabled(bool on);
+bool Enabled();
 
 struct Record {
   Pattern pattern;
@@ -24,6 +28,7 @@ inline constexpr std::size_t kRecentPlays = 64;
 const std::deque<Record>& Played();
 // Every play since the last ClearRecord, including those that fell out of Played().
 int64_t PlayedCount();
+// Forgets every play and turns haptics on again (a new run).
 void ClearRecord();
 const char* Name(Pattern p);
 

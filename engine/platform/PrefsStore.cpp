@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/Web.h"
+#endif
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +171,10 @@ bool PrefsStore::Open(Access access) {
     Fail("cannot prepare " + _file.string(), rc);
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // A new store, or a damaged file moved aside, is kept like a save.
+  web::SyncSaves();
+#endif
   return true;
 }
 
@@ -261,6 +269,12 @@ bool PrefsStore::CheckLayout(bool mayCreate) {
 }
 
 PrefsValue PrefsStore::Get(std::string_view key) const {
+  PrefsValue v = Read(key);
+  if (_listener) _listener("read", key, v.found() ? std::string_view(*v) : v.missing() ? "missing" : "failed");
+  return v;
+}
+
+PrefsValue PrefsStore::Read(std::string_view key) const {
   if (!_ok) return PrefsValue::Failed(_error.empty() ? "the store is not open" : _error);
   if (!_db || !_hasTable) return PrefsValue::Missing();
   Stmt st;
@@ -292,6 +306,13 @@ bool PrefsStore::Keys(std::string_view prefix, std::vector<std::string>& out) co
 }
 
 bool PrefsStore::Set(std::string_view key, std::string_view value) {
+  if (_listener) _listener("writing", key, value);
+  bool ok = Write(key, value);
+  if (_listener) _listener(ok ? "written" : "write-failed", key, ok ? "" : std::string_view(_error));
+  return ok;
+}
+
+bool PrefsStore::Write(std::string_view key, std::string_view value) {
   if (!_ok || !_db || _readOnly) {
     if (_ok) _error = _file.string() + " is open for reading only";
     return false;
@@ -302,7 +323,12 @@ bool PrefsStore::Set(std::string_view key, std::string_view value) {
     sqlite3_bind_text(st.s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st.s, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
     rc = sqlite3_step(st.s);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+#ifdef __EMSCRIPTEN__
+      web::SyncSaves();  // in the browser the file is in memory until copied to IndexedDB
+#endif
+      return true;
+    }
   }
   Fail("cannot write \"" + std::string(key) + "\" to " + _file.string(), rc);
   return false;
@@ -321,6 +347,9 @@ bool PrefsStore::Delete(std::string_view key, bool* existed) {
     rc = sqlite3_step(st.s);
     if (rc == SQLITE_DONE) {
       if (existed) *existed = sqlite3_changes(_db) > 0;
+#ifdef __EMSCRIPTEN__
+      web::SyncSaves();
+#endif
       return true;
     }
   }

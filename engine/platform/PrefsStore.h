@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,11 +87,19 @@ class PrefsStore {
   // False (with Error()) on failure; `existed` says whether there was a value to remove.
   bool Delete(std::string_view key, bool* existed = nullptr);
 
+  // Told of every read and write: "read" with the text found (or "missing", "failed"), "writing"
+  // with the text before a write starts, then "written" once it is on disk or "write-failed".
+  // For a record of what the store did (wildcat --store-log), read by the crash tests.
+  using Listener = std::function<void(std::string_view what, std::string_view key, std::string_view value)>;
+  void SetListener(Listener listener) { _listener = std::move(listener); }
+
   // The store the running game uses (set by the app).
   static PrefsStore* Current();
   static void SetCurrent(PrefsStore* s);
 
  private:
+  PrefsValue Read(std::string_view key) const;
+  bool Write(std::string_view key, std::string_view value);
   bool Open(Access access);
   bool CheckLayout(bool mayCreate);
   bool MoveAside(const std::string& why);
@@ -103,6 +112,7 @@ class PrefsStore {
   bool _readOnly = false;
   bool _hasTable = false;
   mutable std::string _error;
+  Listener _listener;
 };
 
 // The default save folder: $XDG_DATA_HOME/wildcat, else ~/.local/share/wildcat.

@@ -5,7 +5,11 @@
 #include "engine/data/StateDump.h"
 #include "engine/platform/Window.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/Web.h"
+#else
 #include <SDL.h>
+#endif
 
 #include <cstdlib>
 #include <string>
@@ -189,10 +193,17 @@ bool Open(std::string_view url) {
   Log().push_back(text);
   // Headless runs and tests record the request and stop there.
   if (!Window::Current() || std::getenv("WILDCAT_NO_BROWSER")) return true;
+#ifdef __EMSCRIPTEN__
+  if (std::string reason; !web::OpenUrl(text, &reason)) {
+    ReportError("url.open_failed", "could not open \"{}\" in a browser: {}", text, reason);
+    return false;
+  }
+#else
   if (SDL_OpenURL(text.c_str()) != 0) {
     ReportError("url.open_failed", "could not open \"{}\" in a browser: {}", text, SDL_GetError());
     return false;
   }
+#endif
   return true;
 }
 

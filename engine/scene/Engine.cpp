@@ -63,8 +63,26 @@ void Engine::SetFatalError(std::string message) {
 // Frame
 // ---------------------------------------------------------------------------------------------
 
+void Engine::SetPaused(bool paused) {
+  if (paused == _paused) return;
+  _paused = paused;
+  for (auto& m : _modules) m->OnPauseChanged(paused);
+}
+
 void Engine::Tick(float dt) {
   if (dt < 0) dt = 0;
+  _time.realtime += dt;
+  if (_paused) {
+    _time.unscaledDeltaTime = 0;
+    _time.deltaTime = 0;
+    _time.frameCount += 1;
+    _routines.SetClock(_time.time, _time.unscaledTime, _time.frameCount);
+    for (auto& m : _modules) m->BeginFrame();
+    for (auto& m : _modules) m->EndFrame();
+    ProcessDestroyQueue();
+    ProcessSceneLoads();
+    return;
+  }
   _time.unscaledDeltaTime = dt;
   _time.deltaTime = dt * _time.timeScale;
   _time.time += _time.deltaTime;

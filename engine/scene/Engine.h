@@ -1,7 +1,7 @@
 // The engine: owns the scenes, the time, the routine scheduler, the tweens and the modules
 // (physics, rendering, input, UI plug in through EngineModule), and runs the frame.
 //
-// One frame (Tick):
+// One frame (Tick), unless paused (SetPaused: only steps 1's BeginFrame, 5's EndFrame and 6):
 //   1. time advances; modules' BeginFrame (input)
 //   2. pending Starts; zero or more fixed steps: FixedUpdate, then each module's FixedStep (the
 //      physics step and its trigger/collision callbacks)
@@ -42,6 +42,8 @@ class EngineModule {
   virtual void EndFrame() {}
   // Called just before a scene load destroys the old scene.
   virtual void BeforeSceneUnload() {}
+  // The engine was paused or resumed (Engine::SetPaused).
+  virtual void OnPauseChanged(bool /*paused*/) {}
 };
 
 struct AsyncOperation {
@@ -72,6 +74,13 @@ class Engine {
 
   // --- frame ---------------------------------------------------------------------------------
   void Tick(float dt);
+  // Freezes the game world from the next frame on. A paused frame still gathers input, runs the
+  // modules' BeginFrame and EndFrame (UI presses, drawing, sound) and the deferred destruction,
+  // but game time and unscaled time stand still and nothing of the game runs: no Start,
+  // FixedUpdate, physics step, Update, routine, tween or LateUpdate. Resuming carries on from the
+  // same state, as if the paused frames had not been. Modules hear of every change at once.
+  void SetPaused(bool paused);
+  bool IsPaused() const { return _paused; }
   TimeState& time() { return _time; }
   RoutineScheduler& routines() { return _routines; }
   TweenManager& tweens() { return *_tweens; }
@@ -190,6 +199,7 @@ class Engine {
   std::vector<std::shared_ptr<AsyncOperation>> _sceneLoads;
   double _fixedAccumulator = 0;
   int _iterating = 0;
+  bool _paused = false;
   bool _destroying = false;
   std::string _fatal;
   Engine* _previous = nullptr;

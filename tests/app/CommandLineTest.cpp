@@ -1,6 +1,7 @@
 // The command line: what a run or a prefs command is given, and what is refused before anything
 // is touched (exit code 2, one sentence naming the flag and what it got).
 #include "app/CommandLine.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace {
 
 using wildcat::app::CommandLine;
+using wildcat::app::DefaultAssetsFolder;
 using wildcat::app::ParseCommandLine;
 
 CommandLine Parse(std::vector<std::string> args) {
@@ -97,6 +99,27 @@ TEST(CommandLine, HelpListsTheExitCodesAndTheScriptCommands) {
                            "quit", "stick X Y", "release", "tap OBJECT", "drag OBJECT DX DY SECONDS",
                            "drive-to OBJECT [REACH] [TIMEOUT]", "wildcat prefs get KEY"})
     EXPECT_NE(c.output.find(part), std::string::npos) << part;
+}
+
+// An installed game (bin/wildcat with share/wildcat/assets beside it) uses its own assets, even
+// where the source tree it was built from still exists; a game in a build folder uses the tree's.
+TEST(CommandLine, AnInstalledGameFindsItsAssetsBesideItBeforeTheSourceTrees) {
+  wildcat::test::TempDir root;
+  root.Write("usr/bin/wildcat", "");
+  root.Write("usr/share/wildcat/assets/Scenes/Initial.json", "{}");
+  root.Write("build/release/app/wildcat", "");
+  const auto installed = root.Path() / "usr/share/wildcat/assets";
+  EXPECT_EQ(DefaultAssetsFolder(root.Path() / "usr/bin/wildcat", "../share/wildcat/assets", WILDCAT_ASSETS_DIR), installed);
+  EXPECT_EQ(DefaultAssetsFolder(root.Path() / "build/release/app/wildcat", "../share/wildcat/assets", WILDCAT_ASSETS_DIR),
+            std::filesystem::path(WILDCAT_ASSETS_DIR));
+  EXPECT_EQ(DefaultAssetsFolder({}, "../share/wildcat/assets", WILDCAT_ASSETS_DIR), std::filesystem::path(WILDCAT_ASSETS_DIR))
+      << "no executable path: the source tree's";
+  // --assets and $WILDCAT_ASSETS still come first.
+  std::vector<std::string> args = {"wildcat", "--assets", WILDCAT_ASSETS_DIR};
+  std::vector<const char*> argv;
+  for (auto& a : args) argv.push_back(a.c_str());
+  EXPECT_EQ(ParseCommandLine(int(argv.size()), argv.data(), installed.string()).run.assetsDir,
+            std::filesystem::path(WILDCAT_ASSETS_DIR));
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ TEST(Script, RefusalsNameTheLineAndQuoteItShortAndEscaped) {
        ":2: the line is longer than 4096 bytes (it starts \"" + std::string(32, 'a') + "\"...", 400},
       {"a script past the bound", std::string(kMaxScriptBytes + 10, '\n'), "the script is larger than 1024 KiB", 400},
       {"a huge single line", longWord, ":1: the line is longer than 4096 bytes", 400},
+      {"a focus that is neither", "focus away\n", ":1: takes lost or gained, not \"away\" (usage: focus lost|gained)", 400},
+      {"a key that does not exist", "key Esc\n", ":1: \"Esc\" is no key name", 400},
       {"a terminal escape as a mine", "spawn \x1b]0;x\x07 Oil=5\n", ":1: \"\\x1b]0;x\\x07\" is not a mine", 400},
       {"bytes that are not UTF-8 as a good", "spawn Mine1 \xff\x82Oil=5\n", ":1: \"\\xff\\x82Oil\" is not a kind of good", 400},
       {"a long amount", "spawn Mine1 Oil=" + std::string(3000, '9') + "x\n", "\"" + std::string(48, '9') + "\"... (3001 bytes) is not an amount", 400},
@@ -120,6 +122,31 @@ TEST(Script, QuotedEscapesAndShortens) {
       {"\xc2\x9b" "2J \xc2\x85 \xc2\xa0", 48, "\"\\xc2\\x9b2J \\xc2\\x85 \xc2\xa0\""},  // C1 controls; U+00A0 is text
   };
   for (auto& c : cases) EXPECT_EQ(Quoted(c.in, c.limit), c.out) << c.in;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Script, FollowPointerTakesAtMostOnePositiveTimeout) {
+  struct Case {
+    const char* line;
+    const char* error;  // empty: accepted
+  } cases[] = {{"follow-pointer", ""},
+               {"follow-pointer 30", ""},
+               {"follow-pointer 0", "\"0\" is not a positive number of seconds"},
+               {"follow-pointer -5", "\"-5\" is not a positive number of seconds"},
+               {"follow-pointer soon", "\"soon\" is not a positive number of seconds"},
+               {"follow-pointer 5 10", "takes at most one number, TIMEOUT"}};
+  TempDir dir;
+  for (auto& c : cases) {
+    auto path = dir.Write("s.txt", std::string(c.line) + "\n");
+    Parsed p = Parse(path.string());
+    EXPECT_EQ(p.ok, *c.error == 0) << c.line << ": " << p.error;
+    if (*c.error) {
+      EXPECT_NE(p.error.find(c.error), std::string::npos) << c.line << ": " << p.error;
+    }
+  }
 }
 
 }  // namespace

@@ -40,10 +40,12 @@ bool IsBullet(const std::string& t) { return StartsWith(t, "bt") || t.find("Bull
 bool IsGl(const std::string& t) { return StartsWith(t, "epoxy/") || StartsWith(t, "GL/") || StartsWith(t, "GLES"); }
 bool IsSdl(const std::string& t) { return StartsWith(t, "SDL"); }
 bool IsBox2d(const std::string& t) { return StartsWith(t, "box2d/"); }
+bool IsEmscripten(const std::string& t) { return StartsWith(t, "emscripten"); }
 
 TEST(Layering, TheGameTalksToEngineTypesOnly) {
   for (auto& i : IncludesUnder("game")) {
-    EXPECT_FALSE(IsSdl(i.target) || IsGl(i.target) || IsBullet(i.target) || IsBox2d(i.target)) << i.file << " includes " << i.target;
+    EXPECT_FALSE(IsSdl(i.target) || IsGl(i.target) || IsBullet(i.target) || IsBox2d(i.target) || IsEmscripten(i.target))
+        << i.file << " includes " << i.target;
     EXPECT_FALSE(StartsWith(i.target, "app/")) << i.file << " includes " << i.target;
   }
 }
@@ -59,13 +61,15 @@ TEST(Layering, EachThirdPartyLibraryStaysBehindItsModule) {
       EXPECT_TRUE(StartsWith(i.file, "engine/physics/")) << i.file << " includes " << i.target;
     }
     if (IsGl(i.target)) {
-      EXPECT_TRUE(StartsWith(i.file, "engine/render/") || i.file == "engine/platform/Window.cpp")
+      EXPECT_TRUE(StartsWith(i.file, "engine/render/") || i.file == "engine/platform/Window.cpp" ||
+                  i.file == "engine/platform/WindowWeb.cpp")
           << i.file << " includes " << i.target;
     }
     if (IsBox2d(i.target)) {
       EXPECT_TRUE(StartsWith(i.file, "engine/fluid/")) << i.file << " includes " << i.target;
     }
-    if (IsSdl(i.target)) {
+    // The browser's backends sit where SDL's do.
+    if (IsSdl(i.target) || IsEmscripten(i.target)) {
       EXPECT_TRUE(StartsWith(i.file, "engine/platform/") || StartsWith(i.file, "engine/input/") ||
                   StartsWith(i.file, "engine/audio/"))
           << i.file << " includes " << i.target;

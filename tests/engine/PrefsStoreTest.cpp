@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,35 @@ TEST(PrefsStore, AWriteBlockedByALockFailsWithTheReasonAndTheNextTrySucceeds) {
   ASSERT_TRUE(other.Exec("COMMIT;"));
   EXPECT_TRUE(s.Set("Progress", "2")) << s.Error();
   EXPECT_EQ(*s.Get("Progress"), "2");
+}
+
+// The record of what the store did, as the crash tests read it: every write is told before it
+// starts and again once it is on disk (or failed), so a process killed in between shows it.
+TEST(PrefsStore, TheListenerHearsEachReadAndEachWriteBeforeAndAfterItHappens) {
+  TempDir dir;
+  wc::PrefsStore s(dir.Path());
+  std::vector<std::string> heard;
+  s.SetListener([&](std::string_view what, std::string_view key, std::string_view value) {
+    // A write is on disk when "written" comes: another connection already sees it.
+    std::string seen;
+    if (what == "written") seen = " (on disk: " + wc::PrefsStore(dir.Path(), wc::PrefsStore::Access::ReadOnly).Get(key).value_or("none") + ")";
+    heard.push_back(std::string(what) + " " + std::string(key) + " " + std::string(value) + seen);
+  });
+  s.Get("Progress");
+  ASSERT_TRUE(s.Set("Progress", "1"));
+  s.Get("Progress");
+  RawDatabase other(dir.Path() / "prefs.sqlite3");
+  ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE; INSERT INTO prefs VALUES('theirs', 'x');")) << other.Error();
+  EXPECT_FALSE(s.Set("Progress", "2"));
+  ASSERT_TRUE(other.Exec("COMMIT;"));
+  ASSERT_EQ(heard.size(), 6u);
+  EXPECT_EQ(heard[0], "read Progress missing");
+  EXPECT_EQ(heard[1], "writing Progress 1");
+  EXPECT_EQ(heard[2], "written Progress  (on disk: 1)");
+  EXPECT_EQ(heard[3], "read Progress 1");
+  EXPECT_EQ(heard[4], "writing Progress 2");
+  EXPECT_EQ(heard[5].rfind("write-failed Progress ", 0), 0u) << heard[5];
+  EXPECT_NE(heard[5].find("locked"), std::string::npos) << heard[5];
 }
 
 TEST(PrefsStore, AFileThatIsNotADatabaseIsMovedAsideWholeAndANewStoreStarts) {

@@ -15,3 +15,18 @@ fail() {
 contains() {
   grep -qF -- "$2" "$1" || fail "$1 does not contain $2"
 }
+
+# new_game_without_tutorials: $SAVE holds a new game whose tutorials are marked done, for checks
+# of other parts of the game that the tutorial's steps would change (its first step refills
+# Mine1's tank, and while the car collects the first oil the mine throws to one side only). The
+# game is saved at 1.2 s, after the new progress is made and before the level is built.
+new_game_without_tutorials() {
+  printf 'wait 1.2\nsave\nquit\n' > "$WORK/blank.txt"
+  "$WILDCAT" --headless --seconds 3 --save-dir "$SAVE" --script "$WORK/blank.txt" || fail "could not make a new game"
+  "$WILDCAT" prefs get Progress --save-dir "$SAVE" |
+    sed 's/"IsMainTutorialCompleted":false/"IsMainTutorialCompleted":true/; s/"IsGoldCollectingTutorialCompleted":false/"IsGoldCollectingTutorialCompleted":true/' \
+    > "$WORK/blank.json"
+  grep -qF '"IsMainTutorialCompleted":true' "$WORK/blank.json" || fail "the new game has no tutorial record: $(cat "$WORK/blank.json")"
+  "$WILDCAT" prefs set Progress "$(cat "$WORK/blank.json")" --save-dir "$SAVE"
+  rm -f "$SAVE/analytics.jsonl"
+}

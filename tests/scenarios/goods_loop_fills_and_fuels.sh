@@ -37,6 +37,7 @@ dump $WORK/later.json
 save
 quit
 SCRIPT
+new_game_without_tutorials
 run "$WORK/loop.txt"
 
 contains "$WORK/full.json" '"load":{"items":{"Oil":20},"weight":20,"capacity":20,'

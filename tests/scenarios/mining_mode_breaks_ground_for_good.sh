@@ -28,6 +28,7 @@ wait 1.5
 dump $WORK/left.json
 quit
 SCRIPT
+new_game_without_tutorials  # the tutorial would set the tank to 70% and lead the visit
 "$WILDCAT" --headless --seed 3 --seconds 120 --save-dir "$SAVE" --script "$WORK/first.txt" 2> "$WORK/err.txt" \
   || fail "the first run failed: $(cat "$WORK/err.txt")"
 

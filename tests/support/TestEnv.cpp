@@ -71,8 +71,10 @@ void EngineFixture::Frames(int n, float dt) {
 }
 
 void EngineFixture::Seconds(double seconds, float dt) {
-  double end = _engine->time().time + seconds - 1e-6;
-  while (_engine->time().time < end) _engine->Tick(dt);
+  // A paused engine's game time stands still: then the seconds are the run's.
+  double& clock = _engine->IsPaused() ? _engine->time().realtime : _engine->time().time;
+  double end = clock + seconds - 1e-6;
+  while (clock < end) _engine->Tick(dt);
 }
 
 }  // namespace wildcat::test

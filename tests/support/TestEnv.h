@@ -38,7 +38,7 @@ class EngineFixture {
   const std::filesystem::path& SaveDir() const { return _save.Path(); }
   // Runs n frames of dt each.
   void Frames(int n, float dt = 1.0f / 30.0f);
-  // Runs frames until `seconds` of game time have passed.
+  // Runs frames until `seconds` of game time have passed (of the run's time while paused).
   void Seconds(double seconds, float dt = 1.0f / 30.0f);
   // Drops the store and the engine and starts both again on the same save folder (a restart).
   void Restart();

@@ -38,8 +38,12 @@ void BlockPartsDestroyer::DamageTick() {
   if (!_blockPartsCollisionsObserver || !_upgradeData || !_forceLevelsData) return;
   // The parts in contact when the tick begins: one that breaks leaves the live list at once.
   std::vector<wc::Ref<GroundBlockPart>> parts = _blockPartsCollisionsObserver->CollisionedBlockParts();
-  for (auto& part : parts)
-    if (part) part->TakeDamage(CurrentValue(*_forceLevelsData, *_upgradeData));
+  for (auto& part : parts) {
+    if (!part) continue;
+    float damage = CurrentValue(*_forceLevelsData, *_upgradeData);
+    part->TakeDamage(damage);
+    if (part) PartDamaged.Invoke(*part, damage);
+  }
 }
 
 }  // namespace wildcat

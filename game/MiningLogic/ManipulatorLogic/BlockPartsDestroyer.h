@@ -5,6 +5,7 @@
 // arm is lowered or raised wears too.
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/Data/UpgradeLogic/UpgradeData.h"
 #include "game/StaticData/ValuePriceData.h"
@@ -12,6 +13,7 @@
 namespace wildcat {
 
 class ManipulatorToolsToggleController;
+class GroundBlockPart;
 class ManipulatorBlockPartsCollisionsObserver;
 
 class BlockPartsDestroyer : public wc::Component {
@@ -20,6 +22,8 @@ class BlockPartsDestroyer : public wc::Component {
                   const ValuePriceData* forceLevelsData);
   // One tick now: what Update runs when the delay is reached.
   void DamageTick();
+  // Each hit of a tick, after the part took it: the part and the damage.
+  wc::Event<GroundBlockPart&, float> PartDamaged;
 
   void VisitFields(wc::FieldVisitor& v) override;
   void Update() override;

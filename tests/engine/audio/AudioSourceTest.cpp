@@ -280,4 +280,66 @@ TEST(AudioModule, WithTheDummyDriverTheDeviceRunsAndTheGameStateIsUnchanged) {
   else unsetenv("SDL_AUDIODRIVER");
 }
 
+// Every effect of the game at once, each at full volume and several times over, as a busy mine
+// visit might pile them up: the device gets a mix under the ceiling, never a clipped one.
+TEST(AudioModule, EveryEffectAtOnceAtFullVolumeStaysUnderTheCeiling) {
+  EngineFixture fx;
+  auto& module = AddSilentModule(fx);
+  std::vector<AudioSource*> sources;
+  for (int copy = 0; copy < 4; ++copy)
+    for (auto& name : wc::AudioClip::BuiltInNames()) {
+      if (sources.size() == size_t(wc::audio::kMaxVoices)) break;
+      auto& s = MakeSource(fx, name.c_str());
+      s.SetLoop(true);
+      s.Play();
+      sources.push_back(&s);
+    }
+  fx.Frames(1);
+  EXPECT_EQ(module.PlayingCount(), int(sources.size()));
+  std::vector<float> out(2 * 48000);
+  ASSERT_TRUE(module.RenderOffline(out.data(), 48000));
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_LE(peak, wc::audio::kCeiling);
+  EXPECT_GT(peak, 0.3f);
+}
+
+// A paused engine is silent, and its sounds stand still on the game's clock: once resumed, a
+// one-shot plays out its remaining length and a looping sound picks up where it was.
+TEST(AudioModule, APausedEngineIsSilentAndItsSoundsResumeWhereTheyWere) {
+  EngineFixture fx;
+  auto& module = AddSilentModule(fx);
+  auto& s = MakeSource(fx, "drillHum");
+  s.SetLoop(true);
+  s.Play();
+  fx.Seconds(0.2);
+  const float at = s.time();
+  std::vector<float> out(2 * 4800);
+  fx.engine().SetPaused(true);
+  fx.Frames(1);
+  module.RenderOffline(out.data(), 4800);  // the fade-out
+  fx.Frames(60);
+  module.RenderOffline(out.data(), 4800);
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_EQ(peak, 0.0f);
+  EXPECT_TRUE(s.IsPlaying());
+  EXPECT_EQ(s.time(), at);
+  auto dump = [] {
+    for (auto& [key, value] : wc::StateDump::Collect())
+      if (key == "audio") return nlohmann::json::parse(value);
+    return nlohmann::json();
+  };
+  EXPECT_EQ(dump()["paused"], true);
+
+  fx.engine().SetPaused(false);
+  fx.Frames(3);
+  EXPECT_NEAR(s.time(), at + 0.1f, 1e-4f);
+  module.RenderOffline(out.data(), 4800);
+  peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.05f);
+  EXPECT_EQ(dump()["paused"], false);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Focus.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,24 @@ TEST(InputModule, ReleasingEverythingLetsGoOfFingersAndKeys) {
   EXPECT_EQ(wc::Input::PointerCount(), 0);
   EXPECT_EQ(wc::Input::GetPointer(1)->position, Vec2(3, 4));  // released where it was
   EXPECT_TRUE(wc::Input::GetKeyUp(wc::Key::Left));
+}
+
+// The window reports focus through the platform layer, as a headless run does; either way a
+// finger or key held when the focus went is let go (its release would go to the other window).
+TEST(InputModule, LosingTheFocusLetsGoOfFingersAndKeys) {
+  Bench b;
+  b.input.InjectPointerDown(1, {3, 4});
+  b.input.InjectKey(wc::Key::W, true);
+  b.Frame();
+  wc::Focus::Set(false);
+  b.Frame();
+  EXPECT_EQ(wc::Input::PointerCount(), 0);
+  EXPECT_TRUE(wc::Input::GetKeyUp(wc::Key::W));
+  wc::Focus::Set(true);  // coming back presses nothing
+  b.Frame();
+  EXPECT_EQ(wc::Input::PointerCount(), 0);
+  EXPECT_FALSE(wc::Input::GetKey(wc::Key::W));
+  wc::Focus::Reset();
 }
 
 TEST(InputModule, KeyNamesRoundTrip) {

@@ -21,4 +21,17 @@ TEST(Haptics, TheRecordKeepsTheLatestPlaysAndCountsThemAll) {
   EXPECT_TRUE(wc::Haptics::Played().empty());
 }
 
+TEST(Haptics, SwitchedOffNothingIsPlayedUntilSwitchedOnOrANewRun) {
+  wc::Haptics::ClearRecord();
+  wc::Haptics::SetEnabled(false);
+  wc::Haptics::Play(Pattern::HeavyImpact);
+  EXPECT_EQ(wc::Haptics::PlayedCount(), 0);
+  wc::Haptics::SetEnabled(true);
+  wc::Haptics::Play(Pattern::Success);
+  EXPECT_EQ(wc::Haptics::PlayedCount(), 1);
+  wc::Haptics::SetEnabled(false);
+  wc::Haptics::ClearRecord();
+  EXPECT_TRUE(wc::Haptics::Enabled()) << "a new run plays again";
+}
+
 }  // namespace

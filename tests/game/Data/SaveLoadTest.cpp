@@ -157,6 +157,7 @@ TEST_F(SaveLoadTest, ValuesThatWouldBreakTheGameAreRepairedAndTheOriginalKept) {
   bad.FuelsData.FuelDatas.emplace_back(MineType::Mine3, 10.0f, -4.0f);
   bad.UpgradeLevelsData.ManipulatorUpgradeData.FuelCapacityData.CurrentLevel = 2;
   bad.LevelData.CurrentLevel = "Level99";
+  bad.TutorialData.IsMainTutorialCompleted = true;  // its first step would refill Mine1's tank
   std::string text = wc::ToJson(bad);
   fx.store()->Set("Progress", text);
 
@@ -189,6 +190,7 @@ TEST_F(SaveLoadTest, ANumberBeyondTheFloatRangeIsRepairedNotTheWholeSaveLost) {
   std::string text = NewRecord([](PlayerProgress& p) {
     p.CashData.CashCount = 321;
     p.FuelsData.FuelDatas.emplace_back(MineType::Mine1, 100.0f, 100.0f);
+    p.TutorialData.IsMainTutorialCompleted = true;  // its first step would refill Mine1's tank
   });
   auto at = text.find("\"CurrentFuelCount\":100");
   ASSERT_NE(at, std::string::npos);

@@ -39,6 +39,7 @@ class ChangeLocationTest : public ::testing::Test {
     ASSERT_TRUE(fx.engine().LoadSceneNow("Initial"));
     fx.Seconds(3);
     ASSERT_TRUE(InLoop());
+    analytics.clear();  // the tutorial's first step tells the first level's start on a new game
   }
   bool InLoop() {
     auto* b = fx.engine().FindObjectOfType<GameBootstrapper>();

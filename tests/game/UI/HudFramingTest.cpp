@@ -63,6 +63,7 @@ class HudFramingTest : public ::testing::TestWithParam<const char*> {
     auto config = fx.engine().resources().Load<UpgradesConfig>("Configs/UpgradesConfig");
     ASSERT_TRUE(config);
     PlayerProgress progress(GetParam(), *config);
+    progress.GdprData.IsAccepted = true;  // the consent card is asked once and goes; this is about what stays
     fx.store()->Set("Progress", wc::ToJson(progress));
     ASSERT_TRUE(fx.engine().LoadSceneNow("Initial"));
     fx.Seconds(3);
