@@ -47,6 +47,13 @@ void OilDeposit::Initialize(Manipulator* manipulator) {
   if (_disableOilSystemController) _disableOilSystemController->Initialize(manipulator);
 }
 
+OilDeposit::State OilDeposit::CurrentState() const {
+  if (_sucked) return State::Empty;
+  if (_isCanMovement) return State::Sucking;
+  if (_fluidActor && !_fluidActor->IsAllParticlesSpawned()) return State::Filling;
+  return State::Resting;
+}
+
 wc::Vec3 OilDeposit::OilBottomPosition() const {
   if (_bottomPoint) return _bottomPoint->position();
   wc::Vec3 own = transform().position();
@@ -93,6 +100,8 @@ void OilDeposit::Update() {
     OnSucked();
     return;
   }
+  // Kept on while sucking: a fill second that ends after the pump docked would turn it off.
+  if (wc::FluidSolver* solver = _fluidActor->solver()) solver->simulateWhenInvisible = true;
   PullParticles(wc::Time::DeltaTime());
 }
 

@@ -54,7 +54,15 @@ class OilDeposit : public wc::Component {
   void SuckOut(wc::Transform* suckTargetPoint);
   bool IsSucking() const { return _isCanMovement; }
 
+  // Where the deposit stands: filling (the emitter's first second), resting (waiting for the
+  // pump), sucking (the pump has docked), empty (the frame it raises AllParticlesSucked; its
+  // object goes at the end of that frame).
+  enum class State { Filling, Resting, Sucking, Empty };
+  State CurrentState() const;
+
   CustomFluidEmitter* FluidActor() const { return _fluidActor.get(); }
+  // The particles its fill makes ("_particlesCount").
+  int ParticlesToFill() const { return _particlesCount; }
   // The particles still in the pocket (0 for a deposit without an emitter).
   int ParticleCount() const { return _fluidActor ? _fluidActor->activeParticleCount() : 0; }
 
