@@ -7,6 +7,10 @@
 // A subscription is a token the subscriber owns: dropping or resetting it unsubscribes. Tokens and
 // events may die in either order. Copying an event yields an empty one: subscribers belong to an
 // instance, never to its copy (templates are cloned by copy).
+//
+// LiveSubscriptions() tells how many handlers are subscribed across every event of the run, kept
+// as they come and go (a soak that plays for an hour watches it for subscribers nobody drops).
+// Like the events themselves, it belongs to the main thread.
 #pragma once
 
 #include <algorithm>
@@ -22,7 +26,11 @@ struct EventCore {
   virtual ~EventCore() = default;
   virtual void Remove(uint64_t id) = 0;
 };
+inline size_t g_liveSubscriptions = 0;
 }  // namespace detail
+
+// Handlers subscribed to any event now: an event that dies or is cleared takes its handlers along.
+inline size_t LiveSubscriptions() { return detail::g_liveSubscriptions; }
 
 class Subscription {
  public:
@@ -102,6 +110,7 @@ class Event {
     uint64_t id = ++core->nextId;
     core->Writable().push_back({id, std::make_shared<Handler>(std::move(h))});
     ++core->live;
+    ++detail::g_liveSubscriptions;
     return Subscription(std::weak_ptr<detail::EventCore>(core), id);
   }
 
@@ -120,6 +129,7 @@ class Event {
   void Clear() {
     if (!_core) return;
     _core->list.reset();
+    detail::g_liveSubscriptions -= _core->live;
     _core->live = 0;
   }
 
@@ -133,6 +143,7 @@ class Event {
     std::shared_ptr<List> list;
     size_t live = 0;
     uint64_t nextId = 0;
+    ~CoreImpl() override { detail::g_liveSubscriptions -= live; }
 
     // The list to change. Only while a raise walks it (it is shared then) is it copied first, so
     // subscribing and unsubscribing cost O(1) and O(log n) outside raises, and a raise that
@@ -158,6 +169,7 @@ class Event {
       List& l = Writable();
       Find(l, id)->handler.reset();
       --live;
+      --detail::g_liveSubscriptions;
       // Holes are squeezed out once they are most of the list (never under a raise: it was copied).
       if (l.size() >= 16 && live * 2 < l.size())
         std::erase_if(l, [](const Entry& e) { return !e.handler; });

@@ -5,6 +5,11 @@
 namespace wc::fluid {
 
 JobPool::JobPool(int threads) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A page built without threads cannot start one (std::thread would fail at run time): every
+  // job runs in order on the calling thread, as with one thread asked for.
+  threads = 1;
+#endif
   for (int i = 1; i < std::max(threads, 1); ++i) _workers.emplace_back([this] { WorkerLoop(); });
 }
 

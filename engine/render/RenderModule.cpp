@@ -32,6 +32,9 @@ namespace {
 // Fitted to the view (ShadowFit.h), 1024 texels give about 4 cm a texel on the game's ground.
 constexpr int kShadowMapSize = 1024;
 constexpr int64_t kForgetAfterFrames = 600;
+#ifdef __EMSCRIPTEN__
+constexpr int64_t kWebErrorCheckFrames = 30;  // frames between two reads of WebGL's error flags
+#endif
 
 std::string ShaderLog(GLuint object, bool program) {
   GLint len = 0;
@@ -925,7 +928,14 @@ void RenderModule::RenderFrame() {
   m.DrawUi(W, H);
 
   if (m.frame % 120 == 0) m.Forget();
+#ifdef __EMSCRIPTEN__
+  // WebGL answers glGetError only once the GPU process has run everything sent so far: asked every
+  // frame, the page's thread would wait out each frame's drawing. The error flags stay set until
+  // read, so every kind of error is still reported, a second or two late at most.
+  if (m.frame % kWebErrorCheckFrames == 1) m.CheckErrors();
+#else
   m.CheckErrors();
+#endif
   m.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

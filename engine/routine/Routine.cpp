@@ -9,6 +9,7 @@ namespace wc {
 
 namespace {
 RoutineScheduler* g_current = nullptr;
+size_t g_running = 0;  // the sum of every scheduler's _live
 // Waits compare against accumulated float frame times; a small tolerance keeps "wait 1 s at 30 fps"
 // at exactly 30 frames instead of 31 when the sum lands a hair below 1.
 constexpr double kTimeTolerance = 1e-5;
@@ -71,6 +72,7 @@ RoutineHandle RoutineScheduler::Start(const void* owner, AlivePtr alive, Routine
   _byId.emplace(ref.id, &ref);
   _byOwner[owner].push_back(&ref);
   ++_live;
+  ++g_running;
   RoutineScheduler* previous = g_current;
   g_current = this;
   Resume(ref);
@@ -97,6 +99,7 @@ void RoutineScheduler::MarkStopped(Entry& e) {
   if (!e.stopped) {
     e.stopped = true;
     --_live;
+    --g_running;
   }
   if (!e.queued && !e.running) {
     e.queued = true;
@@ -129,6 +132,7 @@ bool RoutineScheduler::IsRunning(uint64_t id) const {
 }
 
 size_t RoutineScheduler::Count() const { return _live; }
+size_t RoutineScheduler::CountEverywhere() { return g_running; }
 
 void RoutineScheduler::Collect() {
   // Destroying a frame runs its locals' destructors, which may stop or start routines: work from

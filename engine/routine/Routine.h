@@ -132,6 +132,8 @@ class RoutineScheduler {
   void StopEverything();
   bool IsRunning(uint64_t id) const;
   size_t Count() const;
+  // Routines running in every scheduler of the run, kept as they start and end.
+  static size_t CountEverywhere();
 
   // Resumes every routine whose wait has elapsed. Routines started during this call are not
   // resumed again in it.

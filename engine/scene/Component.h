@@ -64,6 +64,10 @@ class Component : public Object {
   // The registered type name ("Hero"); empty for an unregistered type.
   const std::string& TypeName() const;
 
+  // Components in memory now, kept as they are made and freed: those of objects that can run, or
+  // (with `prototypes`) those of loaded templates.
+  static size_t CountLive(bool prototypes = false);
+
   // Editor fields. Derived classes call their base first.
   virtual void VisitFields(FieldVisitor&) {}
 
@@ -85,6 +89,13 @@ class Component : public Object {
   friend class Engine;
   friend class Resources;
   friend class SceneFileBuilder;
+  // Counts one more component for every one made, copies included; the destructor counts it out.
+  struct Counted {
+    Counted();
+    Counted(const Counted&) : Counted() {}
+    Counted& operator=(const Counted&) = delete;
+  };
+  [[no_unique_address]] Counted _counted;
   PerInstance<GameObject*> _owner;  // set by whatever attaches the component (a clone by CloneTree)
   bool _enabled = true;
   uint8_t _frameCallbacks = kAllFrameCallbacks;  // set from the type where it is known

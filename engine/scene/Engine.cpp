@@ -368,7 +368,7 @@ std::unique_ptr<GameObject> Engine::CloneTree(const GameObject& src, CloneMap& m
   auto dst = std::make_unique<GameObject>(src.name());
   dst->_activeSelf = src._activeSelf;
   dst->_layer = src._layer;
-  dst->_isTemplate = asTemplate;
+  dst->MarkTemplate(asTemplate);
   dst->_transform._localPosition = src._transform._localPosition;
   dst->_transform._localRotation = src._transform._localRotation;
   dst->_transform._localScale = src._transform._localScale;
@@ -379,10 +379,9 @@ std::unique_ptr<GameObject> Engine::CloneTree(const GameObject& src, CloneMap& m
     auto* info = TypeRegistry::Get().FindComponent(typeid(original));
     WC_ASSERT(info, "component on {} has an unregistered type and cannot be cloned", src.Path());
     auto nc = info->clone(*c);
-    nc->_owner = dst.get();
     nc->_enabled = c->_enabled;
     map[c.get()] = nc.get();
-    dst->_components.push_back(std::move(nc));
+    dst->Adopt(std::move(nc));
   }
   for (auto& ch : src._children) {
     if (ch->IsDestroyed()) continue;

@@ -5,12 +5,41 @@
 
 namespace wc {
 
-GameObject::GameObject(std::string name) : _name(std::move(name)), _transform(*this) {}
+namespace {
+// What is in memory, counted where it is made and freed. A component counts as a prototype from
+// the moment it joins a template's object (Adopt) until it is freed.
+size_t g_objects = 0, g_prototypeObjects = 0;
+size_t g_components = 0, g_prototypeComponents = 0;
+}  // namespace
+
+size_t GameObject::CountLive(bool prototypes) { return prototypes ? g_prototypeObjects : g_objects; }
+size_t Component::CountLive(bool prototypes) { return prototypes ? g_prototypeComponents : g_components; }
+
+GameObject::GameObject(std::string name) : _name(std::move(name)), _transform(*this) { ++g_objects; }
 
 GameObject::~GameObject() {
   // Children first, then our components; nothing calls back into us while that happens.
   _children.clear();
   _components.clear();
+  --(_isTemplate ? g_prototypeObjects : g_objects);
+}
+
+void GameObject::MarkTemplate(bool prototype) {
+  if (_isTemplate == prototype) return;
+  _isTemplate = prototype;
+  size_t& objectsFrom = prototype ? g_objects : g_prototypeObjects;
+  size_t& objectsTo = prototype ? g_prototypeObjects : g_objects;
+  size_t& componentsFrom = prototype ? g_components : g_prototypeComponents;
+  size_t& componentsTo = prototype ? g_prototypeComponents : g_components;
+  --objectsFrom, ++objectsTo;
+  componentsFrom -= _components.size(), componentsTo += _components.size();
+}
+
+Component& GameObject::Adopt(std::unique_ptr<Component> c) {
+  c->_owner = this;
+  if (_isTemplate) --g_components, ++g_prototypeComponents;
+  _components.push_back(std::move(c));
+  return *_components.back();
 }
 
 void GameObject::SetActive(bool active) {
@@ -21,9 +50,7 @@ void GameObject::SetActive(bool active) {
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
-  c->_owner = this;
-  Component& ref = *c;
-  _components.push_back(std::move(c));
+  Component& ref = Adopt(std::move(c));
   if (!_isTemplate)
     if (auto* e = Engine::GetOrNull()) e->OnComponentAdded(ref);
   return ref;
@@ -42,7 +69,12 @@ std::string GameObject::Path() const {
   return p;
 }
 
-Component::~Component() = default;
+Component::Counted::Counted() { ++g_components; }
+
+Component::~Component() {
+  GameObject* owner = _owner;
+  --(owner && owner->_isTemplate ? g_prototypeComponents : g_components);
+}
 
 Transform& Component::transform() const { return _owner->transform(); }
 

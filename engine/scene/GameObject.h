@@ -37,6 +37,10 @@ class GameObject final : public Object {
   // True for the objects of a loaded template: they never run and never appear in scenes.
   bool IsTemplate() const { return _isTemplate; }
 
+  // Objects in memory now, kept as they are made and freed: those that can run, or (with
+  // `prototypes`) the objects of loaded templates.
+  static size_t CountLive(bool prototypes = false);
+
   template <class T, class... Args>
   T& AddComponent(Args&&... args);
   template <class T>
@@ -70,6 +74,10 @@ class GameObject final : public Object {
   friend class SceneFileBuilder;
   friend class Component;
   Component& Attach(std::unique_ptr<Component> c);
+  // Takes a component into the list without telling the engine (loaders and clones do that later).
+  Component& Adopt(std::unique_ptr<Component> c);
+  // Makes a new object a template's prototype (before its components are added).
+  void MarkTemplate(bool prototype);
 
   std::string _name;
   Transform _transform;

@@ -106,7 +106,7 @@ class SceneFileBuilder {
       if (auto o = desc.find("overrides"); o != desc.end()) _overrides.push_back({obj.get(), &*o});
     } else {
       obj = std::make_unique<GameObject>(name.empty() ? "GameObject" : name);
-      obj->_isTemplate = _asTemplate;
+      obj->MarkTemplate(_asTemplate);
     }
     std::string path = parent.empty() ? obj->name() : parent + "/" + obj->name();
 
@@ -180,7 +180,7 @@ class SceneFileBuilder {
             else Fail(path + " (" + type + ")", "enabled", std::string("expected a boolean, found ") + JsonTypeName(*en));
           }
           _fields.push_back({c.get(), &cj, path + " (" + type + ")"});
-          obj->_components.push_back(std::move(c));
+          obj->Adopt(std::move(c));
         }
     }
     if (auto chIt = desc.find("children"); chIt != desc.end()) {

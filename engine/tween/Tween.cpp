@@ -18,7 +18,18 @@ struct SequenceItem {
   std::function<void()> callback;
 };
 
+size_t g_liveNodes = 0;
+
+// Counts the tween nodes in memory: whatever a manager or a sequence still holds.
+struct LiveNodeMark {
+  LiveNodeMark() { ++g_liveNodes; }
+  LiveNodeMark(const LiveNodeMark&) = delete;
+  LiveNodeMark& operator=(const LiveNodeMark&) = delete;
+  ~LiveNodeMark() { --g_liveNodes; }
+};
+
 struct TweenNode {
+  LiveNodeMark mark;
   // Settings.
   double duration = 0;
   double delay = 0;
@@ -660,6 +671,8 @@ bool TweenManager::IsTweening(const void* key) const {
   }
   return false;
 }
+
+size_t TweenManager::CountEverywhere() { return detail::g_liveNodes; }
 
 size_t TweenManager::ActiveCount() const {
   size_t c = 0;

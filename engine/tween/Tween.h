@@ -133,6 +133,9 @@ class TweenManager {
   bool IsTweening(const void* targetKey) const;
   // Active top-level tweens and sequences.
   size_t ActiveCount() const;
+  // Tweens of every manager of the run still held, sequences and the tweens in them each counted,
+  // kept as they are made and let go (an ended tween goes at the end of its frame's update).
+  static size_t CountEverywhere();
 
  private:
   friend class TweenHandle;

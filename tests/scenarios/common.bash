@@ -6,6 +6,22 @@ trap 'rm -rf "$WORK"' EXIT
 SAVE="$WORK/save"
 export WILDCAT_NO_BROWSER=1 SDL_AUDIODRIVER=dummy
 
+# Checks run under pipefail, so `cat A B | grep -q ...` fails when grep, matching early, closes the
+# pipe while cat still has a file to write. Whether cat is that late depends on how busy the
+# machine is, and such a check passed or failed by the run. cat here pauses between files, as it
+# would on the busiest machine, so a check of that shape fails every time and can be seen.
+cat() {
+  if [ $# -lt 2 ] || [[ "$1" == -* ]]; then
+    command cat "$@"
+    return
+  fi
+  local file
+  for file in "$@"; do
+    command cat -- "$file" || return
+    sleep 0.05
+  done
+}
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1

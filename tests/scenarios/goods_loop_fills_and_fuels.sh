@@ -41,7 +41,9 @@ new_game_without_tutorials
 run "$WORK/loop.txt"
 
 contains "$WORK/full.json" '"load":{"items":{"Oil":20},"weight":20,"capacity":20,'
-cat "$WORK/left.json" "$WORK/bottom.json" "$WORK/right.json" | grep -qF '"weight":20,"capacity":20,"full_label":true}' \
+# grep reads the three files itself: piped from cat, it would stop at the first match and cat,
+# still writing the next file on a busy machine, would die of the closed pipe and fail the check.
+grep -qF '"weight":20,"capacity":20,"full_label":true}' "$WORK/left.json" "$WORK/bottom.json" "$WORK/right.json" \
   || fail "the FULL label never showed while the car drove through drops it had no room for"
 spawned=$(grep -o '"Mine1":{[^}]*}' "$WORK/full.json" | grep -o '"spawned":[0-9]*' | cut -d: -f2)
 [ "$spawned" -gt 0 ] || fail "no drops were left on the ground ($spawned)"

@@ -14,7 +14,14 @@
 //   4. a hidden tab stops the game's frames, and they go on when it shows again;
 //   5. the page's own events steer: a mouse drag and a finger on the lower half hold the stick
 //      (pointer 0, then 1) and deflect it, W holds it up, and letting go returns it to rest;
-//   6. the renderer reported no WebGL error all along.
+//   6. a new game plays Level1's oil loop as a new player would, every step checked in its dump:
+//      into Mine1, where the drill breaks the interior down to an oil pocket (fuel burns) and the
+//      pump swaps in and empties it; out, the car collects the oil the mine throws out, sells it
+//      at the refinery, takes a fuel barrel into Mine1's tank, picks up the clients' cash and
+//      buys the car's speed upgrade with it (tests/web/oil-loop.txt, judged by oil-loop.js, the
+//      same script and judgement as the desktop's check web.oil_loop_desktop). A screenshot in
+//      mining mode shows the interior and the mining controls;
+//   7. the renderer reported no WebGL error all along (mining mode and the fluid included).
 // Prints the load and frame figures it measured (docs/PERFORMANCE.md) as a last "figures" line.
 //
 //   node tests/web/browser-test.js [SITE_DIR] [--shots DIR]
@@ -23,10 +30,12 @@ const fs = require('fs');
 const path = require('path');
 const { Browser } = require('./cdp');
 const { start } = require('../../web/serve');
+const { kSteps, judgeStep } = require('./oil-loop');
 
 const kWidth = 540;
 const kHeight = 960;
 const kLoadTimeoutMs = 180000;  // SwiftShader draws on the CPU, and CI machines may be small
+const kLoopStepTimeoutMs = 240000;  // the longest step of the oil loop is 19 s of game time, drawn at a few frames a second
 
 function fail(msg) {
   throw new Error(msg);
@@ -82,6 +91,36 @@ const kJudge = `async (png) => {
   const under = region(left, bottom + Math.round(40 * s), right, bottom + Math.round(170 * s));
   return { width: c.width, height: c.height, colours: colours.size, sd: whole.sd,
            iconGreen: icon.hits, digitsWhite: digits.hits, digitsMean: digits.mean, underMean: under.mean };
+}`;
+
+// Judges a screenshot in mining mode (x, y in the 1080x1920 reference): the interior's earth
+// (brown and grey, many shades, no grass or sky) fills the view between the HUD's pop-ups and the
+// control panel (y 720..1300); the panel is dark (y 1400..1920) and holds the exit button's red
+// disc at its left (x 70..350, y 1480..1760). The same judge passes no level screenshot (grass).
+const kJudgeMining = `async (png) => {
+  const img = new Image();
+  img.src = 'data:image/png;base64,' + png;
+  await img.decode();
+  const c = document.createElement('canvas');
+  c.width = img.width; c.height = img.height;
+  const g = c.getContext('2d');
+  g.drawImage(img, 0, 0);
+  const px = g.getImageData(0, 0, c.width, c.height).data;
+  const s = c.width / 1080;
+  function count(x0, y0, x1, y1, test) {
+    let n = 0, hits = 0;
+    const shades = new Set();
+    for (let y = Math.round(y0 * s); y < Math.round(y1 * s); ++y) for (let x = Math.round(x0 * s); x < Math.round(x1 * s); ++x) {
+      const i = 4 * (y * c.width + x), p = [px[i], px[i + 1], px[i + 2]];
+      ++n;
+      if (test(p)) { ++hits; shades.add((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3)); }
+    }
+    return { share: Number((hits / n).toFixed(3)), shades: shades.size };
+  }
+  const earth = count(0, 720, 1080, 1300, (p) => p[0] >= p[1] - 5 && p[1] >= p[2] - 10 && 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 200);
+  const panel = count(0, 1400, 1080, 1920, (p) => p[0] < 90 && p[1] < 90 && p[2] < 110);
+  const exit = count(70, 1480, 350, 1760, (p) => p[0] > 170 && p[1] < 110 && p[2] < 110);
+  return { width: c.width, height: c.height, earth, panel, exit };
 }`;
 
 async function main() {
@@ -224,6 +263,42 @@ async function main() {
     await key('keyUp');
     await browser.waitFor('the stick to come back to rest after W', rest, 20000);
     console.log('web: the mouse, a finger and W steer the car through the page\'s events');
+
+    // --- 6. the oil loop on a new game -------------------------------------------------------
+    // The saves of the checks above go first: this is a new player's first visit.
+    await browser.send('Page.navigate', { url: 'about:blank' });
+    await browser.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'indexeddb' });
+    const loop = fs.readFileSync(path.join(__dirname, 'oil-loop.txt'), 'utf8');
+    const loopFrom = browser.console.length;
+    const loopStart = Date.now();
+    await browser.send('Page.navigate', { url: `${url}?seed=1&fixed-dt=${1 / 30}&script=${encodeURIComponent(loop)}` });
+    const dumps = {};
+    for (const name of kSteps) {
+      const re = new RegExp(`^wildcat dump ${name} .*`);
+      dumps[name] = parseDump((await browser.waitForConsole(`the oil loop's dump "${name}"`, re, loopFrom, kLoopStepTimeoutMs))[0], name);
+      console.log(`web: oil loop: ${judgeStep(name, dumps)}`);
+      if (name !== 'pumped') continue;
+      // The pump has just emptied its pocket; the script waits a second before raising the arm,
+      // and the frames after are slow enough that the picture is of mining mode: the dump taken
+      // after it says so.
+      const { data: minePng } = await browser.send('Page.captureScreenshot', { format: 'png' });
+      const still = JSON.parse(await browser.evaluate("Module.ccall('wildcat_state_dump', 'string')"));
+      if (shots) fs.writeFileSync(path.join(shots, 'mining.png'), Buffer.from(minePng, 'base64'));
+      const mwhere = shots ? ` (${path.join(shots, 'mining.png')})` : '';
+      if (still.mode !== 'mining') fail(`mining mode ended before its screenshot was taken (mode ${still.mode} at ${still.time} s)`);
+      const mj = await browser.evaluate(`(${kJudgeMining})(${JSON.stringify(minePng)})`);
+      if (mj.earth.share < 0.85 || mj.earth.shades < 20)
+        fail(`the mining screenshot shows no interior above the panel: ${JSON.stringify(mj.earth)}${mwhere}`);
+      if (mj.panel.share < 0.5) fail(`the mining screenshot has no control panel at the bottom: ${JSON.stringify(mj.panel)}${mwhere}`);
+      if (mj.exit.share < 0.15) fail(`the mining screenshot has no exit button at the panel's left: ${JSON.stringify(mj.exit)}${mwhere}`);
+      console.log(`web: the screenshot in mining mode shows the interior (${Math.round(100 * mj.earth.share)} % earth) and the controls`);
+      // The last 256 frames were all in the mine: drilling, then pumping.
+      figures.miningFrames = JSON.parse(await browser.evaluate("Module.ccall('wildcat_frame_stats', 'string')"));
+    }
+    figures.oilLoopGameSeconds = Number(dumps.saved.time.toFixed(1));
+    figures.oilLoopWallSeconds = Number(((Date.now() - loopStart) / 1000).toFixed(1));
+    console.log(`web: the oil loop, from a new game to the upgrade bought, took ${figures.oilLoopGameSeconds} s of game time ` +
+                `(${figures.oilLoopWallSeconds} s in the page)`);
 
     // WebGL is stricter than desktop OpenGL: whatever it refused shows as the renderer's reports.
     const glReports = browser.console.filter((l) => /\[render\.(gl_error|shader_compile|gl_too_old)\]/.test(l));
