@@ -12,6 +12,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
+#include "app/Autoplay.h"
 #include "app/DesktopCommands.h"
 #include "app/DriveTo.h"
 #include "app/EngineModules.h"
@@ -124,6 +125,7 @@ CommandTable AllCommands() {
   AddScenarioCommands(commands);
   AddDriveToCommand(commands);
   AddTutorialCommands(commands);
+  AddAutoplayCommand(commands);
   AddDesktopCommands(commands);
   return commands;
 }

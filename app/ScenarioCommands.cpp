@@ -149,7 +149,8 @@ bool AnythingTweening(const wc::Transform& t) {
   return false;
 }
 
-// Empty when the level runs (or there is no game flow in this run); else what the game is doing.
+}  // namespace
+
 std::string LevelNotRunning() {
   GameBootstrapper* boot = Bootstrapper();
   if (!boot) return {};
@@ -167,6 +168,8 @@ std::string LevelNotRunning() {
     return "the loading curtain still covers the screen";
   return {};
 }
+
+namespace {
 
 Outcome WaitForLevel(const std::string& command, double deadline, const std::function<Outcome()>& then) {
   std::string what = LevelNotRunning();

@@ -25,6 +25,10 @@ inline constexpr double kLevelWaitSeconds = 10;
 // game is still doing, when the level has not come within kLevelWaitSeconds.
 Outcome WhenLevelRuns(const std::string& command, std::function<Outcome()> then);
 
+// Empty when the level runs (or there is no game flow in this run); else what the game is still
+// doing ("the game is still loading the level").
+std::string LevelNotRunning();
+
 // An active object by name, or by its path ("HUD/UpgradeWindow/Window/Tabs/Hero").
 wc::GameObject* FindByNameOrPath(const std::string& name);
 

@@ -194,6 +194,45 @@ std::vector<float> Fanfare() {
                      {0.3, 1174.7, 0.5}, {0.3, 987.8, 0.4}});
 }
 
+std::vector<float> PumpSuck() {
+  // The pump drawing oil: a low rumble of many whole-hertz partials with fixed random phases (so it
+  // loops on the second without a seam), throbbing four times a second like a piston pump.
+  Rng rng(23);
+  std::vector<Osc> partials;
+  std::vector<double> gains;
+  for (int hz = 60; hz <= 420; hz += 9) {
+    partials.emplace_back(double(hz), double(rng.Range(0.0f, float(kTau))));
+    gains.push_back(60.0 / double(hz));
+  }
+  Osc throb(4, -kTau / 4);
+  auto s = Render(1.0, [&](double, size_t) {
+    double v = 0;
+    for (size_t k = 0; k < partials.size(); ++k) v += gains[k] * partials[k].Next();
+    double pulse = 0.5 + 0.5 * throb.Next();
+    return v * (0.45 + 0.55 * pulse * pulse);
+  });
+  Finish(s, 0.45f, 0, 0);
+  return s;
+}
+
+std::vector<float> Drained() {
+  // A pocket sucked dry: a last gurgle (a few bubbles rising in pitch) and a soft low thump.
+  double phase = 0;
+  auto s = Render(0.5, [&](double t, size_t) {
+    double v = 0;
+    for (int k = 0; k < 3; ++k) {
+      double start = 0.06 * k, u = t - start;
+      if (u < 0) continue;
+      double f = 220 + 160 * k + 900 * u;
+      v += std::exp(-u / 0.05) * std::sin(kTau * f * u);
+    }
+    phase += kTau * (70 + 40 * std::exp(-t / 0.1)) / kRate;
+    return 0.7 * v + 0.6 * std::exp(-t / 0.12) * std::sin(phase);
+  });
+  Finish(s, 0.5f, 0.003, 0.05);
+  return s;
+}
+
 struct BuiltIn {
   const char* name;
   std::vector<float> (*make)();
@@ -203,7 +242,7 @@ struct BuiltIn {
 constexpr BuiltIn kBuiltIns[] = {
     {"click", Click, false}, {"pop", Pop, false},   {"drillHum", DrillHum, true}, {"cash", Cash, false},
     {"whoosh", Whoosh, false}, {"fill", Fill, false}, {"save", Save, false}, {"crumble", Crumble, false},
-    {"buzz", Buzz, false},     {"fanfare", Fanfare, false},
+    {"buzz", Buzz, false},     {"fanfare", Fanfare, false}, {"pumpSuck", PumpSuck, true}, {"drained", Drained, false},
 };
 
 }  // namespace

@@ -10,6 +10,11 @@
 
 namespace wc::fluid {
 
+// Four floats moved and added as one value (the compiler's vector extension: one SSE or NEON
+// register). A pair's kernel values and a particle's sums over its pairs are kept this way, so a
+// pass over the pairs reads one 16-byte record per pair and adds into a neighbour in one go.
+typedef float Float4 __attribute__((vector_size(16)));
+
 // Solver-space geometry of the colliders near the particles, flattened so the projection loop
 // reads plain floats. Box2D builds it (hulls, normals, validation) in FluidShapes.cpp.
 struct GeometrySet {
@@ -52,10 +57,12 @@ struct SolverWork {
   std::vector<int32_t> phase, filter;
   std::vector<uint8_t> fluid;
   // Density solve.
-  std::vector<float> density, gradX, gradY, gradSq, a, dx, dy;
-  // Fluid pairs (i, j) with the kernel gradient at i and the weight of the last iteration. The
-  // first `pairs` entries are used; they come in rows, one per particle in cell order (order[a]),
-  // row a ending at rowEnd[a], so a pass keeps particle i's sums in registers.
+  std::vector<float> density, a;
+  // Per particle: the density pass's sums (density, gradient x, y, squared gradients), then the
+  // correction pass's moves (lanes 1 and 2).
+  std::vector<Float4> sums, moves;
+  // Fluid pairs (i, j). The first `pairs` entries are used; they come in rows, one per particle in cell order (order[a]), row a ending at
+  // rowEnd[a], so a pass keeps particle i's sums in registers.
   int pairs = 0;
   // The long lists (kernel radius plus skin) the short ones are taken from each substep.
   int widePairs = 0;
@@ -64,9 +71,16 @@ struct SolverWork {
   float skin = 0;            // how much longer than the kernel radius the lists reach
   uint64_t pairsKind = 0;    // the kernel radius and rules they were made for
   uint64_t activeVersion = ~0ull;  // the solver's active set the order belongs to
+  int stepsSinceSort = 1 << 20;    // since the step order was last sorted by cell
   std::vector<int32_t> pi, pj, rowEnd;
-  std::vector<uint8_t> onSpot;  // pairs whose two particles sit on one spot
-  std::vector<float> pgx, pgy, pw;
+  // The separations i - j (pdx, pdy) until the kernels turn them into `pk`: {weight, gradient at
+  // i x, y, squared gradient}. `pi` (the first particle of each pair) is filled only for the passes
+  // that walk the pairs out of row order (FillPairOwners).
+  std::vector<float> pdx, pdy;
+  std::vector<Float4> pk;
+  // Pairs whose two particles sat on one spot when their separations were taken, and their first
+  // particles (their kernels need a direction of their own).
+  std::vector<int32_t> onSpot, onSpotI;
   // Contact pairs between particles where one is not fluid.
   std::vector<int32_t> ci, cj;
   // Grid.

@@ -32,10 +32,17 @@ struct SolverAccess {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr int kStepsPerSort = 8;
 
 template <class T>
 void Fit(std::vector<T>& v, size_t n) {
   if (v.size() < n) v.resize(n);
+}
+
+// Pairs closer than this (squared) have no direction to part in.
+inline float TinySquared(float h) {
+  const float t = 1e-4f * h;
+  return t * t;
 }
 
 struct Kernel {
@@ -153,14 +160,17 @@ StepFlags Load(Solver& s, SolverWork& w) {
   if (n != w.n || version != w.activeVersion) {
     w.slot.assign(active.begin(), active.end());
     w.pairsValid = false;
+    w.stepsSinceSort = kStepsPerSort;
   }
   w.n = n;
   w.activeVersion = version;
   for (auto* v : {&w.x, &w.y, &w.px, &w.py, &w.bx, &w.by, &w.vx, &w.vy, &w.invMass, &w.mass, &w.radius, &w.invRest,
-                  &w.gravityScale, &w.visc, &w.vort, &w.tension, &w.drag, &w.press, &w.diffuse, &w.density, &w.gradX,
-                  &w.gradY, &w.gradSq, &w.a, &w.dx, &w.dy, &w.contactNx, &w.contactNy, &w.tmpX, &w.tmpY, &w.omega,
+                  &w.gravityScale, &w.visc, &w.vort, &w.tension, &w.drag, &w.press, &w.diffuse, &w.density, &w.a,
+                  &w.contactNx, &w.contactNy, &w.tmpX, &w.tmpY, &w.omega,
                   &w.normalX, &w.normalY, &w.vol})
     Fit(*v, size_t(n));
+  Fit(w.sums, size_t(n));
+  Fit(w.moves, size_t(n));
   Fit(w.phase, size_t(n));
   Fit(w.filter, size_t(n));
   Fit(w.fluid, size_t(n));
@@ -289,6 +299,19 @@ void Store(Solver& s, SolverWork& w, const StepFlags& f) {
 
 // --- neighbours ---------------------------------------------------------------------------------
 
+// Lists the pairs [first, end) of particle i whose two particles sit on one spot. The loops that
+// make separations only count them, so no call sits in their way; this looks again where they
+// found some.
+void NoteSpots(SolverWork& w, int i, int first, int end, float tiny2) {
+  for (int q = first; q < end; ++q) {
+    const float dx = w.pdx[size_t(q)], dy = w.pdy[size_t(q)];
+    if (dx * dx + dy * dy < tiny2) {
+      w.onSpot.push_back(q);
+      w.onSpotI.push_back(i);
+    }
+  }
+}
+
 // Lists every interacting pair once. With a skin the lists are long (kernel radius plus skin) and
 // go to the wide arrays, to be shortened each substep by CompactPairs; without one they are exact
 // and go straight to the pair arrays with their separations, ready for the first density pass.
@@ -328,17 +351,19 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
   const int gw = w.gridW, gh = w.gridH;
   int cursor = 0;
   size_t room = 0;
-  int32_t *outI = nullptr, *outJ = nullptr;
+  int32_t* outJ = nullptr;
   float *outX = nullptr, *outY = nullptr;
+  w.onSpot.clear();
+  w.onSpotI.clear();
+  const float tiny2 = TinySquared(f.hMax);
   auto grow = [&](size_t need) {
     room = std::max(need, room * 2);
     if (exact) {
-      for (auto* v : {&w.pi, &w.pj}) Fit(*v, room);
-      for (auto* v : {&w.pgx, &w.pgy}) Fit(*v, room);
-      outI = w.pi.data();
+      Fit(w.pj, room);
+      for (auto* v : {&w.pdx, &w.pdy}) Fit(*v, room);
       outJ = w.pj.data();
-      outX = w.pgx.data();
-      outY = w.pgy.data();
+      outX = w.pdx.data();
+      outY = w.pdy.data();
     } else {
       Fit(w.wj, room);
       outJ = w.wj.data();
@@ -362,9 +387,12 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
     if (both) {
       outJ[cursor] = j;
       if (exact) {
-        outI[cursor] = i;
         outX[cursor] = dx;
         outY[cursor] = dy;
+        if (r2 < tiny2) {
+          w.onSpot.push_back(cursor);
+          w.onSpotI.push_back(i);
+        }
       }
       ++cursor;
     } else {
@@ -388,18 +416,21 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
     int32_t* __restrict oj = outJ;
     int at = cursor;
     if (exact) {
-      int32_t* __restrict oi = outI;
       float* __restrict ox = outX;
       float* __restrict oy = outY;
+      float closest = INFINITY;
       for (int b = b0; b < b1; ++b) {
         const int j = identity ? b : order[b];
         const float dx = xi - x[j], dy = yi - y[j];
+        const float r2 = dx * dx + dy * dy;
         oj[at] = j;
-        oi[at] = i;
         ox[at] = dx;
         oy[at] = dy;
-        at += dx * dx + dy * dy < h2;
+        closest = std::min(closest, r2);
+        at += r2 < h2;
       }
+      if (closest < tiny2) [[unlikely]]
+        NoteSpots(w, i, cursor, at, tiny2);
     } else {
       for (int b = b0; b < b1; ++b) {
         const int j = identity ? b : order[b];
@@ -417,7 +448,8 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
       const int b0 = start[c], b1 = start[c + 1];
       if (b0 == b1) continue;
       // The half stencil: this cell (later entries), the next one in the row, and the three
-      // cells of the next row, which are contiguous in cell order.
+      // cells of the next row, which are contiguous in cell order. (Cells half the reach wide
+      // test a third fewer candidates but cost as much again in cells to walk and count.)
       const int r0 = cx + 1 < gw ? start[c + 1] : 0, r1 = cx + 1 < gw ? start[c + 2] : 0;
       int n0 = 0, n1 = 0;
       if (cy + 1 < gh) {
@@ -439,10 +471,10 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
     w.pairs = cursor;
   } else {
     w.widePairs = cursor;
-    for (auto* v : {&w.pi, &w.pj}) Fit(*v, size_t(cursor));
-    for (auto* v : {&w.pgx, &w.pgy}) Fit(*v, size_t(cursor));
+    Fit(w.pj, size_t(cursor));
+    for (auto* v : {&w.pdx, &w.pdy}) Fit(*v, size_t(cursor));
   }
-  Fit(w.pw, std::max(w.pgx.size(), size_t(cursor)));
+  Fit(w.pk, std::max(w.pdx.size(), size_t(cursor)));
 }
 
 // The pairs of the long lists that are within the kernel radius now, with their separations
@@ -454,27 +486,32 @@ void CompactPairs(SolverWork& w, const Kernel& k) {
   const int32_t* __restrict order = w.order.data();
   const int32_t* __restrict wj = w.wj.data();
   const int32_t* __restrict wEnd = w.wRowEnd.data();
-  int32_t* __restrict pi = w.pi.data();
   int32_t* __restrict pj = w.pj.data();
   int32_t* __restrict rowEnd = w.rowEnd.data();
-  float* __restrict pgx = w.pgx.data();
-  float* __restrict pgy = w.pgy.data();
-  const float h2 = k.h2;
+  float* __restrict pdx = w.pdx.data();
+  float* __restrict pdy = w.pdy.data();
+  const float h2 = k.h2, tiny2 = k.tiny * k.tiny;
+  w.onSpot.clear();
+  w.onSpotI.clear();
   int cursor = 0, q = 0;
   for (int a = 0; a < n; ++a) {
     const int end = wEnd[a];
     const int i = order[a];
     const float xi = px[i], yi = py[i];
+    const int first = cursor;
+    float closest = INFINITY;
     for (; q < end; ++q) {
       const int j = wj[q];
       const float dx = xi - px[j], dy = yi - py[j];
       const float r2 = dx * dx + dy * dy;
-      pi[cursor] = i;
       pj[cursor] = j;
-      pgx[cursor] = dx;
-      pgy[cursor] = dy;
+      pdx[cursor] = dx;
+      pdy[cursor] = dy;
+      closest = std::min(closest, r2);
       cursor += r2 < h2;
     }
+    if (closest < tiny2) [[unlikely]]
+      NoteSpots(w, i, first, cursor, tiny2);
     rowEnd[a] = cursor;
   }
   w.pairs = cursor;
@@ -627,94 +664,105 @@ void Collide(SolverWork& w, bool record) {
 
 // --- the density solve ---------------------------------------------------------------------------
 
-// The kernel weight and gradient of every pair at the current positions. The first loop gathers,
-// the second is straight-line arithmetic over contiguous arrays that the compiler vectorises.
 // The separations of every pair at the current positions (scalar: it gathers).
-void PairDeltas(SolverWork& w) {
-  const int pairs = w.pairs;
+void PairDeltas(SolverWork& w, const Kernel& k) {
+  const int n = w.n;
   const float* __restrict px = w.px.data();
   const float* __restrict py = w.py.data();
-  const int32_t* __restrict pi = w.pi.data();
+  const int32_t* __restrict order = w.order.data();
+  const int32_t* __restrict rowEnd = w.rowEnd.data();
   const int32_t* __restrict pj = w.pj.data();
-  float* __restrict pgx = w.pgx.data();
-  float* __restrict pgy = w.pgy.data();
-  for (int p = 0; p < pairs; ++p) {
-    pgx[p] = px[pi[p]] - px[pj[p]];
-    pgy[p] = py[pi[p]] - py[pj[p]];
+  float* __restrict pdx = w.pdx.data();
+  float* __restrict pdy = w.pdy.data();
+  const float tiny2 = k.tiny * k.tiny;
+  w.onSpot.clear();
+  w.onSpotI.clear();
+  int p = 0;
+  for (int a = 0; a < n; ++a) {
+    const int end = rowEnd[a];
+    const int i = order[a];
+    const float xi = px[i], yi = py[i];
+    const int first = p;
+    float closest = INFINITY;
+    for (; p < end; ++p) {
+      const float dx = xi - px[pj[p]], dy = yi - py[pj[p]];
+      pdx[p] = dx;
+      pdy[p] = dy;
+      closest = std::min(closest, dx * dx + dy * dy);
+    }
+    if (closest < tiny2) [[unlikely]]
+      NoteSpots(w, i, first, p, tiny2);
   }
 }
 
-// The kernel weight and gradient of every pair from its separation: straight-line arithmetic
-// over contiguous arrays, which the compiler vectorises.
+// The first particle of every pair, for the passes that walk the pairs in one flat loop.
+void FillPairOwners(SolverWork& w) {
+  Fit(w.pi, size_t(w.pairs));
+  int32_t* __restrict pi = w.pi.data();
+  int p = 0;
+  for (int a = 0; a < w.n; ++a) {
+    const int end = w.rowEnd[size_t(a)], i = w.order[size_t(a)];
+    for (; p < end; ++p) pi[p] = i;
+  }
+}
+
+// The kernel weight and gradient of every pair from its separation: straight-line arithmetic,
+// which the compiler vectorises (the records are written lane by lane through floats: it
+// vectorises loops over floats, not over vectors).
 void PairKernels(SolverWork& w, const Kernel& k) {
   const int pairs = w.pairs;
-  const int32_t* __restrict pi = w.pi.data();
-  const int32_t* __restrict pj = w.pj.data();
-  float* __restrict pgx = w.pgx.data();
-  float* __restrict pgy = w.pgy.data();
-  float* __restrict pw = w.pw.data();
+  const float* __restrict pdx = w.pdx.data();
+  const float* __restrict pdy = w.pdy.data();
+  float* __restrict lanes = reinterpret_cast<float*>(w.pk.data());
   const float h = k.h, h2 = k.h2, poly = k.poly, spiky = k.spiky, tiny2 = k.tiny * k.tiny;
-  Fit(w.onSpot, size_t(pairs) + 8);
-  uint8_t* __restrict onSpot = w.onSpot.data();
-  int coincident = 0;
   for (int p = 0; p < pairs; ++p) {
-    const float dx = pgx[p], dy = pgy[p];
+    const float dx = pdx[p], dy = pdy[p];
     const float r2 = dx * dx + dy * dy;
-    const int same = r2 < tiny2 ? 1 : 0;
-    onSpot[p] = uint8_t(same);
-    coincident += same;
     const float rc = std::min(std::max(r2, tiny2), h2);
     const float q = h2 - rc;
     const float r = std::sqrt(rc);
     const float t = h - r;
     const float gc = spiky * t * t / r;
-    pw[p] = poly * q * q * q;
-    pgx[p] = gc * dx;
-    pgy[p] = gc * dy;
+    const float gx = gc * dx, gy = gc * dy;
+    float* e = lanes + 4 * p;
+    e[0] = poly * q * q * q;
+    e[1] = gx;
+    e[2] = gy;
+    e[3] = gx * gx + gy * gy;
   }
-  if (!coincident) return;
   // Two particles on one spot (born from one distribution point, or pressed into one corner) have
-  // no direction to part in: give the pair one of its own, the same in every run. The flags are
-  // read eight at a time: a pocket keeps a few such pairs in its corners all the time.
-  std::memset(onSpot + pairs, 0, 8);
-  for (int p = 0; p < pairs && coincident; p += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, onSpot + p, 8);
-    if (!eight) continue;
-    for (int q = p; q < p + 8 && q < pairs; ++q) {
-      if (!onSpot[q]) continue;
-      --coincident;
-      const float ang = float(PairHash(w.slot[size_t(pi[q])], w.slot[size_t(pj[q])]) & 0xFFFF) * (6.2831853f / 65536.0f);
-      const float t = h - k.tiny;
-      const float g = spiky * t * t;
-      pgx[q] = g * std::cos(ang);
-      pgy[q] = g * std::sin(ang);
-    }
+  // no direction to part in: give the pair one of its own, the same in every run. A pocket keeps
+  // a few such pairs in its corners all the time; the list of them came with the separations.
+  Float4* pk = w.pk.data();
+  const int32_t* pj = w.pj.data();
+  for (size_t s = 0; s < w.onSpot.size(); ++s) {
+    const int q = w.onSpot[s], i = w.onSpotI[s];
+    const float ang = float(PairHash(w.slot[size_t(i)], w.slot[size_t(pj[q])]) & 0xFFFF) * (6.2831853f / 65536.0f);
+    const float t = h - k.tiny;
+    const float g = spiky * t * t;
+    const float gx = g * std::cos(ang), gy = g * std::sin(ang);
+    pk[q] = Float4{pk[q][0], gx, gy, gx * gx + gy * gy};
   }
 }
 
+// The sums over each particle's pairs, into `sums`: {density, gradient x, y, the mass-weighted
+// squared gradients}, the masses applied.
 void DensityPass(SolverWork& w, const Kernel& k, bool uniformMass, bool deltasReady) {
-  if (!deltasReady) PairDeltas(w);
+  if (!deltasReady) PairDeltas(w, k);
   PairKernels(w, k);
   const int n = w.n;
+  // `sums` is all zeros here: the multipliers clear each entry as they read it.
+  Float4* __restrict sums = w.sums.data();
+  const Float4 zero = {0, 0, 0, 0};
   float* __restrict dens = w.density.data();
-  float* __restrict gxs = w.gradX.data();
-  float* __restrict gys = w.gradY.data();
-  float* __restrict gss = w.gradSq.data();
   const float* __restrict mass = w.mass.data();
   const float* __restrict im = w.invMass.data();
-  for (int i = 0; i < n; ++i) {
-    dens[i] = 0;
-    gxs[i] = 0;
-    gys[i] = 0;
-    gss[i] = 0;
-  }
   const int32_t* __restrict order = w.order.data();
   const int32_t* __restrict rowEnd = w.rowEnd.data();
   const int32_t* __restrict pj = w.pj.data();
-  const float* __restrict pgx = w.pgx.data();
-  const float* __restrict pgy = w.pgy.data();
-  const float* __restrict pw = w.pw.data();
+  const Float4* __restrict pk = w.pk.data();
+  // j's gradient is the negative of i's.
+  const Float4 mirror = {1, -1, -1, 1};
   int p = 0;
   if (uniformMass) {
     // Plain sums; the masses are applied once per particle below.
@@ -722,31 +770,19 @@ void DensityPass(SolverWork& w, const Kernel& k, bool uniformMass, bool deltasRe
       const int end = rowEnd[a];
       if (p == end) continue;
       const int i = order[a];
-      float di = 0, gxi = 0, gyi = 0, gsi = 0;
+      Float4 si = zero;
       for (; p < end; ++p) {
-        const int j = pj[p];
-        const float wgt = pw[p], gx = pgx[p], gy = pgy[p];
-        const float g2 = gx * gx + gy * gy;
-        di += wgt;
-        gxi += gx;
-        gyi += gy;
-        gsi += g2;
-        dens[j] += wgt;
-        gxs[j] -= gx;
-        gys[j] -= gy;
-        gss[j] += g2;
+        const Float4 v = pk[p];
+        si += v;
+        sums[pj[p]] += v * mirror;
       }
-      dens[i] += di;
-      gxs[i] += gxi;
-      gys[i] += gyi;
-      gss[i] += gsi;
+      sums[i] += si;
     }
     const float m = n ? mass[0] : 1, wm2 = n ? im[0] * m * m : 0, self = m * k.poly0;
+    const Float4 scale = {m, m, m, wm2}, offset = {self, 0, 0, 0};
     for (int i = 0; i < n; ++i) {
-      dens[i] = self + m * dens[i];
-      gxs[i] *= m;
-      gys[i] *= m;
-      gss[i] *= wm2;
+      sums[i] = offset + scale * sums[i];
+      dens[i] = sums[i][0];
     }
     return;
   }
@@ -755,87 +791,92 @@ void DensityPass(SolverWork& w, const Kernel& k, bool uniformMass, bool deltasRe
     if (p == end) continue;
     const int i = order[a];
     const float mi = mass[i], wmi = im[i] * mi * mi;
-    float di = 0, gxi = 0, gyi = 0, gsi = 0;
+    const Float4 toJ = Float4{mi, mi, mi, wmi} * mirror;
+    Float4 si = zero;
     for (; p < end; ++p) {
       const int j = pj[p];
-      const float wgt = pw[p], gx = pgx[p], gy = pgy[p];
+      const Float4 v = pk[p];
       const float mj = mass[j];
-      const float g2 = gx * gx + gy * gy;
-      di += mj * wgt;
-      gxi += mj * gx;
-      gyi += mj * gy;
-      gsi += im[j] * mj * mj * g2;
-      dens[j] += mi * wgt;
-      gxs[j] -= mi * gx;
-      gys[j] -= mi * gy;
-      gss[j] += wmi * g2;
+      si += Float4{mj, mj, mj, im[j] * mj * mj} * v;
+      sums[j] += toJ * v;
     }
-    dens[i] += di;
-    gxs[i] += gxi;
-    gys[i] += gyi;
-    gss[i] += gsi;
+    sums[i] += si;
   }
-  for (int i = 0; i < n; ++i) dens[i] += mass[i] * k.poly0;
+  for (int i = 0; i < n; ++i) {
+    sums[i][0] += mass[i] * k.poly0;
+    dens[i] = sums[i][0];
+  }
 }
 
 // The density constraint's multipliers, divided by the rest density, into `a`. The constraint is
 // one-sided: an under-dense particle asks nothing.
 void Multipliers(SolverWork& w, float eps) {
   const int n = w.n;
-  const float* __restrict dens = w.density.data();
+  Float4* __restrict sums = w.sums.data();
   const float* __restrict ir = w.invRest.data();
   const float* __restrict im = w.invMass.data();
-  const float* __restrict gx = w.gradX.data();
-  const float* __restrict gy = w.gradY.data();
-  const float* __restrict gs = w.gradSq.data();
   float* __restrict a = w.a.data();
   for (int i = 0; i < n; ++i) {
-    const float c = dens[i] * ir[i] - 1.0f;
-    const float denom = (im[i] * (gx[i] * gx[i] + gy[i] * gy[i]) + gs[i]) * ir[i] * ir[i] + eps;
+    const Float4 s = sums[i];
+    sums[i] = Float4{0, 0, 0, 0};  // ready for the next density pass
+    const float c = s[0] * ir[i] - 1.0f;
+    const float denom = (im[i] * (s[1] * s[1] + s[2] * s[2]) + s[3]) * ir[i] * ir[i] + eps;
     a[i] = c > 0 ? -c / denom * ir[i] : 0.0f;
   }
 }
 
-void CorrectionPass(SolverWork& w) {
+// The position corrections from the multipliers.
+void CorrectionPass(SolverWork& w, bool uniformMass) {
   const int n = w.n;
-  float* __restrict dx = w.dx.data();
-  float* __restrict dy = w.dy.data();
-  for (int i = 0; i < n; ++i) {
-    dx[i] = 0;
-    dy[i] = 0;
-  }
+  // `moves` is all zeros here: the last loop below clears each entry as it applies it.
+  Float4* __restrict moves = w.moves.data();
+  const Float4 zero = {0, 0, 0, 0};
   const float* __restrict a = w.a.data();
   const float* __restrict mass = w.mass.data();
   const float* __restrict im = w.invMass.data();
   const int32_t* __restrict order = w.order.data();
   const int32_t* __restrict rowEnd = w.rowEnd.data();
   const int32_t* __restrict pj = w.pj.data();
-  const float* __restrict pgx = w.pgx.data();
-  const float* __restrict pgy = w.pgy.data();
-  int p = 0;
-  for (int r = 0; r < n; ++r) {
-    const int end = rowEnd[r];
-    if (p == end) continue;
-    const int i = order[r];
-    const float ai = a[i], mi = mass[i], imi = im[i];
-    float sx = 0, sy = 0;
-    for (; p < end; ++p) {
-      const int j = pj[p];
-      const float c = ai * mass[j] + a[j] * mi;
-      sx += c * pgx[p];
-      sy += c * pgy[p];
-      const float cj = im[j] * c;
-      dx[j] -= cj * pgx[p];
-      dy[j] -= cj * pgy[p];
-    }
-    dx[i] += imi * sx;
-    dy[i] += imi * sy;
-  }
+  const Float4* __restrict pk = w.pk.data();
   float* __restrict px = w.px.data();
   float* __restrict py = w.py.data();
+  int p = 0;
+  if (uniformMass) {
+    // One mass: no per-neighbour mass loads (the same arithmetic as below, so the same bits).
+    const float m = n ? mass[0] : 1, imm = n ? im[0] : 0;
+    for (int r = 0; r < n; ++r) {
+      const int end = rowEnd[r];
+      if (p == end) continue;
+      const int i = order[r];
+      const float ai = a[i];
+      Float4 si = zero;
+      for (; p < end; ++p) {
+        const float c = ai * m + a[pj[p]] * m;
+        si += c * pk[p];
+        moves[pj[p]] -= (imm * c) * pk[p];
+      }
+      moves[i] += imm * si;
+    }
+  } else {
+    for (int r = 0; r < n; ++r) {
+      const int end = rowEnd[r];
+      if (p == end) continue;
+      const int i = order[r];
+      const float ai = a[i], mi = mass[i], imi = im[i];
+      Float4 si = zero;
+      for (; p < end; ++p) {
+        const int j = pj[p];
+        const float c = ai * mass[j] + a[j] * mi;
+        si += c * pk[p];
+        moves[j] -= (im[j] * c) * pk[p];
+      }
+      moves[i] += imi * si;
+    }
+  }
   for (int i = 0; i < n; ++i) {
-    px[i] += dx[i];
-    py[i] += dy[i];
+    px[i] += moves[i][1];
+    py[i] += moves[i][2];
+    moves[i] = zero;
   }
 }
 
@@ -886,7 +927,7 @@ void ViscosityAndSurface(SolverWork& w, const Kernel& k, const StepFlags& f, flo
     std::fill_n(ty, n, 0.0f);
     for (int p = 0; p < pairs; ++p) {
       const int i = w.pi[size_t(p)], j = w.pj[size_t(p)];
-      const float wgt = w.pw[size_t(p)];
+      const float wgt = w.pk[size_t(p)][0];
       const float dvx = vx[j] - vx[i], dvy = vy[j] - vy[i];
       const float ci = per * w.visc[size_t(i)] * vol[j] * wgt, cj = per * w.visc[size_t(j)] * vol[i] * wgt;
       tx[i] += ci * dvx;
@@ -906,7 +947,7 @@ void ViscosityAndSurface(SolverWork& w, const Kernel& k, const StepFlags& f, flo
     for (int p = 0; p < pairs; ++p) {
       const int i = w.pi[size_t(p)], j = w.pj[size_t(p)];
       const float dvx = vx[j] - vx[i], dvy = vy[j] - vy[i];
-      const float cross = dvx * w.pgy[size_t(p)] - dvy * w.pgx[size_t(p)];
+      const float cross = dvx * w.pk[size_t(p)][2] - dvy * w.pk[size_t(p)][1];
       om[i] += vol[j] * cross;
       om[j] += vol[i] * cross;
     }
@@ -917,10 +958,10 @@ void ViscosityAndSurface(SolverWork& w, const Kernel& k, const StepFlags& f, flo
     for (int p = 0; p < pairs; ++p) {
       const int i = w.pi[size_t(p)], j = w.pj[size_t(p)];
       const float diff = std::abs(om[j]) - std::abs(om[i]);
-      ex[i] += vol[j] * diff * w.pgx[size_t(p)];
-      ey[i] += vol[j] * diff * w.pgy[size_t(p)];
-      ex[j] += vol[i] * diff * w.pgx[size_t(p)];
-      ey[j] += vol[i] * diff * w.pgy[size_t(p)];
+      ex[i] += vol[j] * diff * w.pk[size_t(p)][1];
+      ey[i] += vol[j] * diff * w.pk[size_t(p)][2];
+      ex[j] += vol[i] * diff * w.pk[size_t(p)][1];
+      ey[j] += vol[i] * diff * w.pk[size_t(p)][2];
     }
     for (int i = 0; i < n; ++i) {
       float len = std::sqrt(ex[i] * ex[i] + ey[i] * ey[i]);
@@ -957,10 +998,10 @@ void ViscosityAndSurface(SolverWork& w, const Kernel& k, const StepFlags& f, flo
     std::fill_n(ey, n, 0.0f);
     for (int p = 0; p < pairs; ++p) {
       const int i = w.pi[size_t(p)], j = w.pj[size_t(p)];
-      ex[i] += vol[j] * w.pgx[size_t(p)];
-      ey[i] += vol[j] * w.pgy[size_t(p)];
-      ex[j] -= vol[i] * w.pgx[size_t(p)];
-      ey[j] -= vol[i] * w.pgy[size_t(p)];
+      ex[i] += vol[j] * w.pk[size_t(p)][1];
+      ey[i] += vol[j] * w.pk[size_t(p)][2];
+      ex[j] -= vol[i] * w.pk[size_t(p)][1];
+      ey[j] -= vol[i] * w.pk[size_t(p)][2];
     }
     for (int i = 0; i < n; ++i) {
       float nx = ex[i] * k.h, ny = ey[i] * k.h;
@@ -980,7 +1021,7 @@ void ViscosityAndSurface(SolverWork& w, const Kernel& k, const StepFlags& f, flo
       std::fill_n(t, n, 0.0f);
       for (int p = 0; p < pairs; ++p) {
         const int i = w.pi[size_t(p)], j = w.pj[size_t(p)];
-        const float d = (u[j] - u[i]) * w.pw[size_t(p)];
+        const float d = (u[j] - u[i]) * w.pk[size_t(p)][0];
         t[i] += std::min(w.diffuse[size_t(i)] * hs, 1.0f) * vol[j] * d;
         t[j] -= std::min(w.diffuse[size_t(j)] * hs, 1.0f) * vol[i] * d;
       }
@@ -1083,7 +1124,13 @@ void Solver::Simulate(float dt) {
     if (rebuild) {
       w.skin = skin;
       w.cell = reach + skin;
-      if (sub == 0) SortWork(w, f);
+      // The step order is sorted by cell for locality, not for the search (which sorts its own
+      // index each time): a fluid moves a few particles' worth in a handful of steps, so sorting
+      // every eighth rebuilding step keeps neighbours close for far less than sorting every one.
+      if (sub == 0 && w.stepsSinceSort >= kStepsPerSort) {
+        SortWork(w, f);
+        w.stepsSinceSort = 0;
+      }
       BuildPairs(w, f.hMax > 0 ? f.hMax + skin : 0.0f, skin, f);
       std::copy_n(w.px.data(), n, w.bx.data());
       std::copy_n(w.py.data(), n, w.by.data());
@@ -1103,7 +1150,7 @@ void Solver::Simulate(float dt) {
       if (w.pairs) {
         DensityPass(w, k, f.uniformMass, it == 0);
         Multipliers(w, eps);
-        CorrectionPass(w);
+        CorrectionPass(w, f.uniformMass);
       }
       if (!w.ci.empty()) ContactPass(w);
       Collide(w, it + 1 == iterations);
@@ -1131,8 +1178,10 @@ void Solver::Simulate(float dt) {
     // Viscosity, vorticity, surface tension, the atmosphere and diffusion change velocities
     // slowly: once a step, on the last substep, is enough and saves a pass over the pairs per
     // substep.
-    if (sub + 1 == substeps && w.pairs && (f.viscosity || f.vorticity || f.tension || f.atmosphere || f.diffusion))
+    if (sub + 1 == substeps && w.pairs && (f.viscosity || f.vorticity || f.tension || f.atmosphere || f.diffusion)) {
+      FillPairOwners(w);
       ViscosityAndSurface(w, k, f, dt);
+    }
     for (int i = 0; i < n; ++i) {
       float v2 = w.vx[size_t(i)] * w.vx[size_t(i)] + w.vy[size_t(i)] * w.vy[size_t(i)];
       if (v2 > vClamp * vClamp) {
@@ -1148,6 +1197,7 @@ void Solver::Simulate(float dt) {
   }
 
   Store(*this, w, f);
+  ++w.stepsSinceSort;
   _stats.particles = n;
   _stats.substeps = substeps;
   _stats.rebuilds = rebuilds;

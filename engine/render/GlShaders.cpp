@@ -13,7 +13,7 @@ layout(location = 6) in vec4 iRow1;
 layout(location = 7) in vec4 iRow2;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUvTransform;
-layout(location = 10) in vec4 iParams;  // blend weight, fill level, receives shadows
+layout(location = 10) in vec4 iParams;  // blend weight, fill level, receives shadows, gloss
 
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
@@ -22,6 +22,7 @@ uniform float uShadowNormalOffset;
 uniform vec3 uLightDir;    // the way the light travels
 uniform vec3 uLightColor;  // colour times intensity
 uniform vec3 uAmbient;
+uniform vec3 uEye;
 
 out vec4 vColor;
 #ifdef TEXTURED
@@ -30,6 +31,8 @@ out vec2 vUv;
 #ifndef UNLIT
 out vec3 vAmbient;
 out vec3 vDirect;
+out vec4 vGloss;  // toward the eye, gloss
+out vec3 vNormal;
 #endif
 #ifdef SHADOWS
 out vec3 vShadow;
@@ -64,6 +67,8 @@ void main() {
   // A touch more light from the sky than from the ground keeps faces turned away from going flat.
   vAmbient = uAmbient * (0.85 + 0.15 * wn.y);
   vDirect = uLightColor * max(dot(wn, -uLightDir), 0.0);
+  vGloss = vec4(uEye - world, iParams.w);
+  vNormal = wn;
 #ifdef SHADOWS
   // Parts that do not receive shadows look up a point outside the map, which is always lit.
   vShadow = iParams.z > 0.5 ? (uShadowMatrix * vec4(world + wn * uShadowNormalOffset, 1.0)).xyz : vec3(2.0);
@@ -91,6 +96,10 @@ uniform sampler2D uTexture;
 #ifndef UNLIT
 in vec3 vAmbient;
 in vec3 vDirect;
+in vec4 vGloss;
+in vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
 #endif
 #ifdef SHADOWS
 in vec3 vShadow;
@@ -129,6 +138,7 @@ void main() {
   vec3 color = base.rgb;
 #else
   vec3 direct = vDirect;
+  float shade = 1.0;
 #ifdef SHADOWS
   // Four filtered lookups half a texel either side: each compares a 2x2 block and blends, so
   // together they weigh a 3x3 block as a tent - a soft, even edge instead of a texel staircase,
@@ -142,10 +152,21 @@ void main() {
     lit *= 0.25;
     vec2 rim = min(s.xy, 1.0 - s.xy) / (uShadowTexel * 16.0);
     lit = mix(1.0, lit, clamp(min(rim.x, rim.y), 0.0, 1.0));
-    direct *= mix(1.0 - uShadowStrength, 1.0, lit);
+    shade = mix(1.0 - uShadowStrength, 1.0, lit);
+    direct *= shade;
   }
 #endif
   vec3 color = base.rgb * (vAmbient + direct);
+  // The sun's highlight (Blinn-Phong) for glossy parts, per pixel: per vertex it would miss the
+  // middle of a flat low-poly face, which is where a car's bonnet or a pool of oil shows it.
+  // Matt parts (gloss 0, nearly all of them) skip it; the branch is the same for a whole instance.
+  if (vGloss.w > 0.0) {
+    vec3 n = normalize(vNormal);
+    vec3 h = normalize(normalize(vGloss.xyz) - uLightDir);
+    float facing = clamp(dot(n, -uLightDir) * 4.0, 0.0, 1.0);
+    float spec = pow(max(dot(n, h), 0.0), mix(12.0, 64.0, vGloss.w)) * vGloss.w * facing * shade;
+    color += uLightColor * spec;
+  }
 #endif
 #ifdef FOG
   color = mix(color, uFogColor, clamp((distance(vWorld, uEye) - uFog.x) * uFog.y, 0.0, 1.0));

@@ -22,6 +22,7 @@ void Material::Set(std::string_view name, Kind kind, Vec4 value) {
     _fill = Clamp01(value.x);
     _fillSet = true;
   }
+  if (name == kGloss) _gloss = Clamp01(value.x);
   for (auto& p : _properties)
     if (p.name == name) {
       p.kind = kind;

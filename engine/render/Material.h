@@ -7,7 +7,9 @@
 //   liquid  lit, filled to "_HeightNormalValue" (0..1) of the mesh's local height; above the fill the
 //           mesh is drawn dimmed, with a bright band at the surface
 // Named properties hold floats, vectors or colours. Every shader has "_Color" (the main colour);
-// the liquid shader also has "_HeightNormalValue" (1 until set). Other names exist once set. Reading
+// the liquid shader also has "_HeightNormalValue" (1 until set). "_Gloss" (0..1, 0 until set) gives
+// the lit and liquid shaders a highlight of the sun: 0 is matt (chalk, soil), about 0.5 painted
+// metal, 1 wet oil; higher is both brighter and tighter. Other names exist once set. Reading
 // a property that does not exist gives 0 (black for colours); HasProperty tells them apart.
 // A colour with alpha below 1 is drawn blended, after the opaque geometry, back to front.
 #pragma once
@@ -28,6 +30,7 @@ class Material {
  public:
   static constexpr const char* kColor = "_Color";
   static constexpr const char* kFillLevel = "_HeightNormalValue";
+  static constexpr const char* kGloss = "_Gloss";
 
   Material() = default;
   explicit Material(ShaderKind shader) { SetShader(shader); }
@@ -58,6 +61,8 @@ class Material {
 
   // The liquid fill in 0..1 (what the shader reads; "_HeightNormalValue" clamped).
   float fillLevel() const { return _fill; }
+  // The highlight's strength in 0..1 (what the shader reads; "_Gloss" clamped).
+  float gloss() const { return _gloss; }
 
  private:
   enum class Kind { Float, Vector, Colour };
@@ -75,6 +80,7 @@ class Material {
   Vec2 _offset{0, 0}, _scale{1, 1};
   float _fill = 1;
   bool _fillSet = false;
+  float _gloss = 0;
   std::vector<Property> _properties;
 };
 

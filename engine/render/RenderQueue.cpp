@@ -61,7 +61,7 @@ InstanceData MakeInstance(const MeshRenderer& r, const Mat4& w) {
           {w[0][2], w[1][2], w[2][2], w[3][2]},
           {c.r, c.g, c.b, c.a},
           {s.x, s.y, o.x, o.y},
-          {blend, m.fillLevel(), r.receiveShadows() ? 1.0f : 0.0f, 0}};
+          {blend, m.fillLevel(), r.receiveShadows() ? 1.0f : 0.0f, m.gloss()}};
 }
 
 void RenderQueue::Build(const ViewRequest& view, const std::vector<MeshRenderer*>& renderers) {

@@ -24,7 +24,7 @@ struct InstanceData {
   Vec4 row0, row1, row2;  // the rows of the affine local-to-world matrix
   Vec4 color;
   Vec4 uvTransform;  // xy scale, zw offset
-  Vec4 params;       // x blend weight 0..1, y fill level 0..1, z receives shadows 0/1, w unused
+  Vec4 params;       // x blend weight 0..1, y fill level 0..1, z receives shadows 0/1, w gloss 0..1
 };
 static_assert(sizeof(InstanceData) == 96);
 

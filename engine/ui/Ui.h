@@ -93,6 +93,7 @@ class Canvas final : public UiBehaviour {
     v.Optional("faceCamera", _faceCamera);
     v.Optional("unitsPerPixel", _unitsPerPixel);
     v.Optional("depthTest", _depthTest);
+    v.Optional("maxScale", _maxScale, {.min = 0});
   }
   void OnEnable() override;
   void OnDisable() override;
@@ -110,6 +111,12 @@ class Canvas final : public UiBehaviour {
   // icon) hides it. Off, a world label is drawn over the scene.
   bool depthTest() const { return _depthTest; }
   void SetDepthTest(bool on) { _depthTest = on; }
+  // The most a world label grows as the camera comes close, in multiples of the size a screen
+  // canvas gives a reference pixel (so the same at every window size): a sign seen from a close-up
+  // camera stays a sign instead of filling the screen. 0: no limit. Depth-tested canvases are
+  // part of the scene (a decal on the ground) and always keep their true size.
+  float maxScale() const { return _maxScale; }
+  void SetMaxScale(float s) { _maxScale = s; }
 
   // Window pixels per reference pixel of a screen canvas in a window of w x h.
   static float ScreenScale(int width, int height);
@@ -122,6 +129,7 @@ class Canvas final : public UiBehaviour {
   bool _faceCamera = true;
   float _unitsPerPixel = 0.01f;
   bool _depthTest = false;
+  float _maxScale = 0;
 };
 
 // --- RectTransform -----------------------------------------------------------------------------

@@ -145,6 +145,14 @@ std::optional<UiGeometry> CanvasGeometry(const Canvas& canvas, const IUiCamera* 
   g.toScreen[1] = glm::vec3((Vec2(py) - Vec2(p0)) / kProbe, 0);
   g.toScreen[2] = glm::vec3(Vec2(p0), 1);
   g.canvasScale = std::sqrt(std::abs(glm::determinant(g.toScreen)));
+  // Shrunk about its anchor point, so it stays where it is on the screen.
+  const float limit = canvas.maxScale() * Canvas::ScreenScale(Screen::Width(), Screen::Height());
+  if (limit > 0 && !canvas.depthTest() && g.canvasScale > limit) {
+    const float k = limit / g.canvasScale;
+    g.toScreen[0] *= k;
+    g.toScreen[1] *= k;
+    g.canvasScale = limit;
+  }
   if (depth) *depth = p0.z;
   if (plane && canvas.depthTest()) *plane = DepthPlaneThrough(*camera, p0, px, py);
   return g;

@@ -32,6 +32,16 @@ const char* ArmStateName(Manipulator::ArmState s) {
   return "raised";
 }
 
+const char* DepositStateName(OilDeposit::State s) {
+  switch (s) {
+    case OilDeposit::State::Filling: return "filling";
+    case OilDeposit::State::Resting: return "resting";
+    case OilDeposit::State::Sucking: return "sucking";
+    case OilDeposit::State::Empty: return "empty";
+  }
+  return "resting";
+}
+
 std::string Arm() {
   MiningSystem* ms = Find();
   Manipulator* arm = ms ? ms->Manipulator() : nullptr;
@@ -54,14 +64,15 @@ std::string Interiors() {
     size_t parts = 0;
     for (auto& p : mine->GroundBlockParts()) parts += p ? 1 : 0;
     out += Quoted(wc::EnumName(mine->MineType())) + ":{\"parts\":" + std::to_string(parts) +
-           ",\"broken\":" + std::to_string(ms->BrokenDuringVisit(mine->MineType())) + ",\"deposits\":[";
+           ",\"broken\":" + std::to_string(ms->BrokenDuringVisit(mine->MineType())) + ",\"deposits\":{";
     bool first = true;
     for (auto& d : mine->OilDeposits()) {
       if (!d) continue;
-      out += (first ? "" : ",") + std::to_string(d->Id());
+      out += (first ? "\"" : ",\"") + std::to_string(d->Id()) + "\":{\"particles\":" + std::to_string(d->ParticleCount()) +
+             ",\"state\":\"" + DepositStateName(d->CurrentState()) + "\"}";
       first = false;
     }
-    out += "]}";
+    out += "}}";
   }
   return out + "}";
 }

@@ -149,4 +149,28 @@ TEST(Script, FollowPointerTakesAtMostOnePositiveTimeout) {
   }
 }
 
+TEST(Script, AutoplayTakesAPositiveDurationAndAStageToStopAt) {
+  struct Case {
+    const char* line;
+    const char* error;  // empty: accepted
+  } cases[] = {{"autoplay 900", ""},
+               {"autoplay 0.5 upgrade", ""},
+               {"autoplay 600 worker", ""},
+               {"autoplay", "needs one positive number, SECONDS"},
+               {"autoplay 0", "needs one positive number, SECONDS"},
+               {"autoplay -1", "needs one positive number, SECONDS"},
+               {"autoplay forever", "needs one positive number, SECONDS"},
+               {"autoplay 60 90", "\"90\" is not a stage to stop at (upgrade or worker)"},
+               {"autoplay 60 worker upgrade", "needs one positive number, SECONDS"}};
+  TempDir dir;
+  for (auto& c : cases) {
+    auto path = dir.Write("s.txt", std::string(c.line) + "\n");
+    Parsed p = Parse(path.string());
+    EXPECT_EQ(p.ok, *c.error == 0) << c.line << ": " << p.error;
+    if (*c.error) {
+      EXPECT_NE(p.error.find(c.error), std::string::npos) << c.line << ": " << p.error;
+    }
+  }
+}
+
 }  // namespace

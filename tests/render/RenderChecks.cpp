@@ -350,6 +350,42 @@ TEST_F(RenderCheck, LiquidFillsTheLowerPartOfItsMesh) {
   EXPECT_TRUE(Near(p.At(int(low.x), int(low.y)), p.At(int(high.x), int(high.y)), 4));
 }
 
+TEST_F(RenderCheck, AGlossyPartShowsTheSunAsASpotWhereAMattOneStaysEven) {
+  // The sun shines along the view, so a sphere's highlight sits at its middle. Dark grey, so that
+  // neither the diffuse light nor the highlight saturates.
+  auto& sunObj = env.engine().CreateObject("Sun");
+  sunObj.AddComponent<wc::Light>();
+  auto& cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+  auto& ball = MakePart("sphere", {0, 0, 4}, {0.15f, 0.15f, 0.15f, 1}, wc::ShaderKind::lit, wc::Vec3(2));
+  wc::Vec3 middle = cam.WorldToScreenPoint({0, 0, 3}), aside = cam.WorldToScreenPoint({0.6f, 0, 3.2f});
+  struct Case {
+    wc::ShaderKind shader;
+    float gloss;
+    bool spot;
+  } cases[] = {{wc::ShaderKind::lit, 0, false}, {wc::ShaderKind::lit, 0.9f, true}, {wc::ShaderKind::liquid, 0.9f, true},
+               {wc::ShaderKind::unlit, 0.9f, false}};
+  ball.material().SetShader(wc::ShaderKind::lit);
+  Picture matt = Frame();
+  int mattMiddle = Brightness(matt.At(int(middle.x), int(middle.y)));
+  int mattAside = Brightness(matt.At(int(aside.x), int(aside.y)));
+  ASSERT_GT(mattMiddle, 0);
+  for (const Case& c : cases) {
+    ball.material().SetShader(c.shader);
+    ball.material().SetFloat(wc::Material::kGloss, c.gloss);
+    Picture p = Frame(c.gloss > 0 && c.shader == wc::ShaderKind::lit ? "gloss" : nullptr);
+    int atMiddle = Brightness(p.At(int(middle.x), int(middle.y))), atAside = Brightness(p.At(int(aside.x), int(aside.y)));
+    SCOPED_TRACE(::testing::Message() << wc::EnumName(c.shader) << " gloss " << c.gloss);
+    if (c.spot) {
+      EXPECT_GT(atMiddle, mattMiddle + 150) << "no highlight where the sun is mirrored";
+      EXPECT_LT(std::abs(atAside - mattAside), 40) << "the highlight spreads over the whole part";
+    } else if (c.shader == wc::ShaderKind::lit) {
+      EXPECT_EQ(atMiddle, mattMiddle);
+    } else {
+      EXPECT_TRUE(Near(p.At(int(middle.x), int(middle.y)), p.At(int(aside.x), int(aside.y)), 2)) << "unlit parts have no light at all";
+    }
+  }
+}
+
 TEST_F(RenderCheck, ParticlesAreDrawnFacingTheCamera) {
   MakeCamera({0, 0, 0}, {0, 0, 0});
   auto& g = env.engine().CreateObject("Puff");

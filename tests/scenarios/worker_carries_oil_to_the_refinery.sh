@@ -33,7 +33,7 @@ contains "$WORK/offered.json" '"window":{"hire_path":"HUD/HireWorkerPanel/Panel/
 contains "$WORK/hired.json" '"window":null'
 contains "$WORK/hired.json" '"worker":{"bought":true,'
 contains "$WORK/hired.json" '"WorkersSystem/HireZone":"outside"'
-[ "$(number "$(cat "$WORK/hired.json")" CashCount)" = 50 ] || fail "hiring did not take 250 of 300"
+[ "$(number "$(cat "$WORK/hired.json")" CashCount)" = 200 ] || fail "hiring did not take the price of 100 of 300"
 
 # He loads up at Mine1's mouth, then the refinery's product grows while he is its only supplier.
 loaded="" delivered=""

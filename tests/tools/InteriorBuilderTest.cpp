@@ -2,6 +2,7 @@
 // shipped interiors hold, and the guard that keeps a regenerated template from renumbering them.
 #include "tools/interiors/InteriorBuilder.h"
 
+#include "engine/fluid/Fluid.h"
 #include "engine/scene/Engine.h"
 #include "game/DestructibleMines/DestructibleMine.h"
 #include "tests/support/TestEnv.h"
@@ -39,6 +40,13 @@ std::string Build(const std::string& text) {
   return built ? *built : std::string();
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 TEST(InteriorBuilder, PreparesTheInteriorAsAnAuthorWould) {
   std::string text = Build(kLayout);
   ASSERT_FALSE(text.empty());
@@ -48,6 +56,9 @@ TEST(InteriorBuilder, PreparesTheInteriorAsAnAuthorWould) {
   // Loaded back, as the game loads it.
   test::TempDir assets;
   assets.Write("Resources/Interiors/Test.json", text);
+  // The pockets' oil and gold are the shipped ones.
+  for (const char* file : {"Fluids/Oil.json", "Fluids/GoldPiece.json"})
+    assets.Write(std::string("Resources/") + file, ReadFile(std::string(WILDCAT_SOURCE_DIR) + "/assets/Resources/" + file));
   wildcat::test::EngineFixture fx(assets.Path(), false);
   wc::TemplateRef<DestructibleMine> tpl("Interiors/Test");
   ASSERT_TRUE(tpl);
@@ -81,13 +92,6 @@ TEST(InteriorBuilder, PreparesTheInteriorAsAnAuthorWould) {
   EXPECT_EQ(record.DestroyedGroundBlocksIds, (std::vector<int>{0}));
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // The stored lists in tests/tools/ids are what saves of released games refer to.
 TEST(InteriorBuilder, TheShippedInteriorsKeepTheirStoredIds) {
   for (const char* mine : {"Mine1", "Mine2", "Mine3"}) {
@@ -115,6 +119,71 @@ TEST(InteriorBuilder, TheShippedInteriorsKeepTheirStoredIds) {
     EXPECT_EQ(storedParts, parts.size()) << "ids added since the list was stored: store them too";
     EXPECT_EQ(storedDeposits, deposits.size());
     EXPECT_GE(parts.size(), 1500u) << "a mine takes several visits";
+  }
+}
+
+// Whether a point lies inside a closed outline (even-odd rule).
+bool Inside(const std::vector<wc::Vec2>& loop, wc::Vec2 p) {
+  bool in = false;
+  for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const wc::Vec2 a = loop[i], b = loop[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+// Every pocket of the shipped interiors holds its oil: the emitter makes exactly the particles
+// the deposit asks for, every one of them is born inside the cavity's walls (a point outside
+// would fall through the mine for ever), and the pump docks inside the cavity, below the middle.
+TEST(InteriorBuilder, TheShippedPocketsHoldTheirOilInsideTheirWalls) {
+  wildcat::test::EngineFixture fx(wildcat::test::RealAssets(), false);
+  for (const char* mine : {"Mine1", "Mine2", "Mine3"}) {
+    wc::TemplateRef<DestructibleMine> tpl(std::string("DestructibleMines/") + mine);
+    ASSERT_TRUE(tpl) << mine;
+    DestructibleMine* interior = tpl.Instantiate();
+    ASSERT_FALSE(interior->OilDeposits().empty());
+    for (auto& deposit : interior->OilDeposits()) {
+      SCOPED_TRACE(std::string(mine) + " deposit " + std::to_string(deposit->Id()));
+      CustomFluidEmitter* emitter = deposit->FluidActor();
+      ASSERT_NE(emitter, nullptr);
+      auto* solver = emitter->solver();
+      ASSERT_NE(solver, nullptr);
+      EXPECT_EQ(solver->gameObject().transform().parent(), &deposit->transform()) << "a solver of its own";
+      const wc::Transform& space = solver->transform();
+      std::vector<std::vector<wc::Vec2>> loops;
+      for (auto* wall : solver->gameObject().GetComponentsInChildren<wc::FluidCollider2D>(true)) {
+        std::vector<wc::Vec2> loop;
+        for (wc::Vec2 q : wall->shape().points)
+          loop.push_back(wc::Vec2(space.InverseTransformPoint(wall->transform().TransformPoint(wc::Vec3(q, 0)))));
+        loops.push_back(loop);
+      }
+      ASSERT_FALSE(loops.empty());
+      auto inCavity = [&](wc::Vec2 p) {
+        int n = 0;
+        for (auto& loop : loops) n += Inside(loop, p) ? 1 : 0;
+        return n % 2 == 1;
+      };
+      auto* shape = solver->gameObject().GetComponentInChildren<wc::FluidEmitterShapeBox>();
+      ASSERT_NE(shape, nullptr);
+      shape->particleSize = emitter->sourceBlueprint()->particleSize;
+      shape->GenerateDistribution();
+      EXPECT_EQ(int(shape->distribution.size()), emitter->particleCount()) << "one slot a point";
+      EXPECT_EQ(deposit->ParticlesToFill(), emitter->particleCount()) << "the fill takes every slot";
+      EXPECT_EQ(deposit->ParticleCount(), 0) << "filled when it starts, not before";
+      const float r = shape->particleSize / 2;
+      int outside = 0;
+      for (auto& point : shape->distribution) {
+        const wc::Vec2 p(space.InverseTransformPoint(shape->transform().TransformPoint(wc::Vec3(point.position))));
+        for (wc::Vec2 corner : {p + wc::Vec2(-r, -r), p + wc::Vec2(r, -r), p + wc::Vec2(-r, r), p + wc::Vec2(r, r)})
+          outside += inCavity(corner) ? 0 : 1;
+      }
+      EXPECT_EQ(outside, 0) << "particle corners outside the walls";
+      const wc::Vec2 dock(space.InverseTransformPoint(deposit->OilBottomPosition()));
+      EXPECT_TRUE(inCavity(dock)) << "docking point " << dock.x << "," << dock.y;
+      EXPECT_LT(dock.y, 0);
+    }
+    wc::Destroy(interior->gameObject());
+    fx.Frames(1);
   }
 }
 

@@ -19,13 +19,13 @@ function speedRow(d) {
 const kChecks = {
   mine: [
     ['mining mode, the arm raised with the drill', (d) => d.mode === 'mining' && d.arm && d.arm.state === 'raised' && d.arm.tool === 'drill'],
-    ['a whole interior with its oil pockets', (d) => d.interiors.Mine1.broken === 0 && d.interiors.Mine1.deposits.length > 0],
+    ['a whole interior with its oil pockets', (d) => d.interiors.Mine1.broken === 0 && Object.keys(d.interiors.Mine1.deposits).length > 0],
     ['fuel in the tank', (d) => d.mine_fuel > 0],
   ],
   pumped: [
     ['still mining, the pump on the lowered arm', (d) => d.mode === 'mining' && d.arm.state === 'lowered' && d.arm.tool === 'pump'],
     ['ground broken on the way down', (d) => d.interiors.Mine1.broken > 0],
-    ['a pocket emptied', (d, all) => d.interiors.Mine1.deposits.length < all.mine.interiors.Mine1.deposits.length],
+    ['a pocket emptied', (d, all) => Object.keys(d.interiors.Mine1.deposits).length < Object.keys(all.mine.interiors.Mine1.deposits).length],
     ['fuel burnt by the drill', (d, all) => d.mine_fuel < all.mine.mine_fuel],
   ],
   left: [

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <set>
 
 namespace wildcat::interiors {
 
@@ -25,7 +26,6 @@ namespace {
 constexpr const char* kBackdrop = "#3b291d";
 constexpr const char* kBedrock = "#2d2a30";
 constexpr const char* kOil = "#1a1512";
-constexpr const char* kGold = "#f2c230";
 constexpr float kFrame = 1.0f;  // thickness of the bedrock walls and floor
 constexpr float kTriggerInset = 0.1f;
 
@@ -111,39 +111,187 @@ struct Box {
   int top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
 };
 
+// The oil's look and the values of its deposits; why these: docs/TUNING.md (Oil deposits).
+constexpr const char* kOilMaterial = "Fluids/Oil";
+constexpr const char* kGoldPiece = "Fluids/GoldPiece";
+constexpr float kOilParticle = 0.08f;   // the particle size of Fluids/Oil (the rest spacing)
+constexpr float kOilFill = 0.95f;       // of the letters' height; it settles into the cavern cells around them
+constexpr float kOilZ = -0.25f;         // the oil's plane, in front of the pocket's middle
+constexpr float kBottomLift = 0.3f;     // the pump's docking point above the pocket's floor
+constexpr float kRemoveDistance = 0.35f;
+constexpr float kMaxSpeed = 12.0f;
+constexpr float kDistanceToShow = 9.0f;
+constexpr float kGoldSuckTime = 0.45f;
+
+// The open cells of a deposit's cavity: its letters and the cavern cells joined to them within one
+// cell of the letters' box (the authored halo around a pocket), so the oil lies against the ground
+// that is drawn.
+std::set<std::pair<int, int>> Cavity(const Layout& l, char letter, const Box& b) {
+  auto open = [&](int r, int c) {
+    if (r < b.top - 1 || r > b.bottom + 1 || c < b.left - 1 || c > b.right + 1) return false;
+    if (r < 0 || r >= l.Rows() || c < 0 || c >= l.Columns()) return false;
+    char ch = l.map[size_t(r)][size_t(c)];
+    return ch == letter || ch == '.';
+  };
+  std::set<std::pair<int, int>> cells;
+  std::vector<std::pair<int, int>> todo;
+  for (int r = b.top; r <= b.bottom; ++r)
+    for (int c = b.left; c <= b.right; ++c)
+      if (l.map[size_t(r)][size_t(c)] == letter) todo.emplace_back(r, c);
+  while (!todo.empty()) {
+    auto [r, c] = todo.back();
+    todo.pop_back();
+    if (!open(r, c) || !cells.insert({r, c}).second) continue;
+    todo.insert(todo.end(), {{r + 1, c}, {r - 1, c}, {r, c + 1}, {r, c - 1}});
+  }
+  return cells;
+}
+
+// The cavity's outline as closed loops of cell corners (column, row), counter-clockwise in the
+// world (rows go down), with the corners along straight runs left out.
+std::vector<std::vector<std::pair<int, int>>> Outline(const std::set<std::pair<int, int>>& cells) {
+  using P = std::pair<int, int>;
+  std::map<P, P> next;
+  auto in = [&](int r, int c) { return cells.count({r, c}) > 0; };
+  for (auto [r, c] : cells) {
+    if (!in(r + 1, c)) next[{c, r + 1}] = {c + 1, r + 1};
+    if (!in(r, c + 1)) next[{c + 1, r + 1}] = {c + 1, r};
+    if (!in(r - 1, c)) next[{c + 1, r}] = {c, r};
+    if (!in(r, c - 1)) next[{c, r}] = {c, r + 1};
+  }
+  std::vector<std::vector<P>> loops;
+  while (!next.empty()) {
+    std::vector<P> loop;
+    P at = next.begin()->first;
+    while (next.count(at)) {
+      loop.push_back(at);
+      P to = next[at];
+      next.erase(at);
+      at = to;
+    }
+    std::vector<P> corners;
+    for (size_t i = 0; i < loop.size(); ++i) {
+      P a = loop[(i + loop.size() - 1) % loop.size()], p = loop[i], z = loop[(i + 1) % loop.size()];
+      if ((a.first == p.first && p.first == z.first) || (a.second == p.second && p.second == z.second)) continue;
+      corners.push_back(p);
+    }
+    loops.push_back(corners);
+  }
+  return loops;
+}
+
 Json Deposit(const Layout& l, const Geometry& g, const LayoutDeposit& d, const Box& b) {
   float cx = (g.X(b.left) + g.X(b.right)) / 2, cy = (g.Y(b.top) + g.Y(b.bottom)) / 2;
   float sx = float(b.right - b.left + 1) * g.w, sy = float(b.bottom - b.top + 1) * g.h;
   Json goods = Json::object();
   for (auto& [type, weight] : d.goods) goods[wc::EnumName(type)] = weight;
-  Json children = Json::array();
-  // Until the fluid fills it, the pocket shows as a pool of dark oil with the gold lying in it.
-  // The liquid shader draws a glossy band at the fill line: the pool reads as oil, not as a hole.
-  Json oil = Renderer("box", kOil);
-  oil["shader"] = "liquid";
-  oil["properties"] = {{"_HeightNormalValue", 0.78}};
-  children.push_back({{"name", "Oil"},
-                      {"position", Vec(0, -sy * 0.04f, 0.05f)},
-                      {"scale", Vec(sx * 0.96f, sy * 0.9f, g.d * 0.7f)},
-                      {"components", Json::array({oil})}});
+  const std::string key = std::string("dep") + d.letter;  // authored ids; the writer renames them
+  auto ref = [&](const char* what) { return "#" + key + what; };
+
+  // The oil: a block of particles at rest spacing filling the lower part of the pocket, a little
+  // clear of its walls so that no particle starts inside one. Half a spacing more than whole
+  // particles, so the shape's point count is exactly nx x ny.
+  const float s = kOilParticle;
+  const int nx = std::max(1, int((sx - s) / s)), ny = std::max(1, int((sy * kOilFill - s / 2) / s));
+  const int particles = nx * ny;
+  const float blockW = (float(nx) + 0.5f) * s, blockH = (float(ny) + 0.5f) * s;
+  const float blockY = -sy / 2 + 0.6f * s + float(ny - 1) * s / 2;
+
+  Json system = Json::array();
+  system.push_back({{"name", "Emitter"},
+                    {"id", key + "emitter"},
+                    {"components", Json::array({{{"type", "CustomFluidEmitter"},
+                                                 {"capacity", particles},
+                                                 {"emitterBlueprint", kOilMaterial},
+                                                 {"speed", 0},
+                                                 {"emitterShapes", Json::array({ref("shape")})}}})},
+                    {"children", Json::array({{{"name", "Shape"},
+                                               {"id", key + "shape"},
+                                               {"position", Json::array({0, blockY, 0})},
+                                               {"components", Json::array({{{"type", "FluidEmitterShapeBox"},
+                                                                            {"size", Json::array({blockW, blockH})},
+                                                                            {"color", kOil}}})}}})}});
+  // The walls: the cavity's outline as closed chains in the oil's plane.
+  const std::set<std::pair<int, int>> cavity = Cavity(l, d.letter, b);
+  Json walls = Json::array();
+  int lowest = b.bottom;
+  for (auto [r, c] : cavity)
+    if (c == (b.left + b.right) / 2) lowest = std::max(lowest, r);
+  for (const auto& loop : Outline(cavity)) {
+    Json points = Json::array();
+    for (auto [c, r] : loop)
+      points.push_back(Json::array({Hundredths(g.left + float(c) * g.w - cx), Hundredths(-float(r) * g.h - cy)}));
+    std::string name = "Wall " + std::to_string(walls.size());
+    system.push_back({{"name", name},
+                      {"id", key + "wall" + std::to_string(walls.size())},
+                      {"components", Json::array({{{"type", "FluidCollider2D"}, {"shape", "chain"}, {"points", points}, {"loop", true}}})}});
+    walls.push_back(ref(("wall" + std::to_string(walls.size())).c_str()));
+  }
+  const float floorY = -float(lowest + 1) * g.h - cy;
+
+  // Gold floats low in the oil, a little in front of it; a few more spawn points than pieces.
   int gold = d.goods.count(ItemType::RawGold) ? std::clamp(d.goods.at(ItemType::RawGold) / 2 + 2, 2, 10) : 0;
-  for (int i = 0; i < gold; ++i) {
+  Json points = Json::array();
+  for (int i = 0; gold > 0 && i < gold + 2; ++i) {
     float gx = 0.42f * sx * Signed(Hash(l.seed, d.letter, i, 4));
     float gy = -0.22f * sy + 0.16f * sy * Signed(Hash(l.seed, d.letter, i, 5));
-    float size = 0.26f + 0.07f * Signed(Hash(l.seed, d.letter, i, 6));
-    children.push_back({{"name", "Gold " + std::to_string(i)},
-                        {"position", Vec(gx, gy, -g.d * 0.36f)},
-                        {"scale", Vec(size, size * 0.8f, size)},
-                        {"components", Json::array({Renderer("sphere", kGold, false)})}});
+    std::string name = "Gold Point " + std::to_string(i);
+    system.push_back({{"name", name}, {"id", key + "goldpoint" + std::to_string(i)}, {"position", Vec(gx, gy, -0.12f)}});
+    points.push_back(ref(("goldpoint" + std::to_string(i)).c_str()));
   }
+
+  Json children = Json::array();
+  children.push_back({{"name", "Oil"},
+                      {"id", key + "oil"},
+                      {"position", Vec(0, 0, kOilZ)},
+                      {"components", Json::array({{{"type", "FluidSolver"}, {"gravity", Json::array({0, -4})}},
+                                                  {{"type", "FluidRenderer"}, {"gloss", 0.9}}})},
+                      {"children", system}});
+  children.push_back({{"name", "Bottom"}, {"id", key + "bottom"}, {"position", Vec(0, floorY + kBottomLift, 0)}});
+  children.push_back({{"name", "Suck Sound"},
+                      {"id", key + "sucksound"},
+                      {"components", Json::array({{{"type", "AudioSource"}, {"loop", true}, {"volume", 0.7}},
+                                                  {{"type", "SoundPlayer"}, {"_audioClip", "pumpSuck"}}})}});
+  children.push_back({{"name", "Gold Sound"},
+                      {"id", key + "goldsound"},
+                      {"components", Json::array({{{"type", "AudioSource"}, {"pitch", 1.5}, {"volume", 0.6}},
+                                                  {{"type", "SoundPlayer"}, {"_audioClip", "whoosh"}}})}});
+
+  Json deposit = {{"type", "OilDeposit"},
+                  {"_id", 0},
+                  {"_itemsWeights", goods},
+                  {"_fluidActor", ref("emitter")},
+                  {"_particlesCount", particles},
+                  {"_goldParticlesCount", gold},
+                  {"_distancePartsForRemove", kRemoveDistance},
+                  {"_maxSpeed", kMaxSpeed},
+                  {"_goldParticlesController", "#" + key},
+                  {"_disableOilSystemController", "#" + key},
+                  {"_wallColliders", walls},
+                  {"_triggerCollider", "#" + key},
+                  {"_bottomPoint", ref("bottom")},
+                  {"_suckSound", ref("sucksound")},
+                  {"_emptiedSound", "#emptiedsound"}};
+  Json goldController = {{"type", "GoldParticlesController"},
+                         {"_goldPrefab", kGoldPiece},
+                         {"_goldPartsHolder", ref("oil")},
+                         {"_goldSpawnPoints", points},
+                         {"_suckTime", kGoldSuckTime},
+                         {"_flySound", ref("goldsound")}};
+  Json visibility = {{"type", "DisableOilSystemController"},
+                     {"_oilSystemHolder", ref("oil")},
+                     {"_customFluidEmitter", ref("emitter")},
+                     {"_distanceToShow", kDistanceToShow}};
   return {{"name", std::string("Deposit ") + d.letter},
+          {"id", key},
           {"position", Vec(cx, cy, 0)},
-          {"components", Json::array({{{"type", "OilDeposit"}, {"_id", 0}, {"_itemsWeights", goods}},
+          {"components", Json::array({deposit,
                                       // Inset from the ground around it: a trigger touching the
                                       // parts' boxes would pair with each of them.
                                       {{"type", "BoxCollider"},
                                        {"isTrigger", true},
-                                       {"size", Vec(sx - 2 * kTriggerInset, sy - 2 * kTriggerInset, g.d)}}})},
+                                       {"size", Vec(sx - 2 * kTriggerInset, sy - 2 * kTriggerInset, g.d)}},
+                                      goldController, visibility})},
           {"children", children}};
 }
 
@@ -220,6 +368,11 @@ std::string AuthoredTemplate(const Layout& l) {
                                     {"shape", "sphere"},
                                     {"radius", 0.2},
                                     {"maxParticles", 160}}})}},
+      // Outside the deposits, which are gone by the time it plays.
+      {{"name", "Emptied Sound"},
+       {"id", "emptiedsound"},
+       {"components", Json::array({{{"type", "AudioSource"}, {"volume", 0.8}},
+                                   {{"type", "SoundPlayer"}, {"_audioClip", "drained"}}})}},
   });
 
   Json root = {
@@ -251,6 +404,10 @@ struct Scratch {
     std::random_device rd;
     dir = fs::temp_directory_path() / ("wildcat-interior-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(dir / "Resources" / "Authoring");
+    // The oil's material and the gold piece are the shipped ones, so what the template refers to
+    // loads while it is prepared.
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(WILDCAT_INTERIORS_ASSETS) / "Resources" / "Fluids", dir / "Resources" / "Fluids", ec);
   }
   ~Scratch() {
     std::error_code ec;
@@ -263,7 +420,14 @@ std::string IdFor(const wc::GameObject& g) {
   if (auto* p = g.GetComponent<GroundBlockPart>()) return "p" + std::to_string(p->Id());
   if (auto* d = g.GetComponent<OilDeposit>()) return "d" + std::to_string(d->Id());
   if (g.GetComponent<DestructibleMine>()) return "root";
+  // What belongs to a deposit is named after it, so every deposit's emitter, walls and points
+  // have ids of their own.
   std::string id;
+  for (const wc::Transform* t = g.transform().parent(); t; t = t->parent())
+    if (auto* d = t->gameObject().GetComponent<OilDeposit>()) {
+      id = "d" + std::to_string(d->Id());
+      break;
+    }
   for (char c : g.name())
     if (std::isalnum(static_cast<unsigned char>(c))) id += char(std::tolower(static_cast<unsigned char>(c)));
   return id;

@@ -48,7 +48,7 @@ TEST(AudioClip, BuiltInClipsAreShortQuietAndStartAndEndOnSilence) {
       {"click", 0.01f, 0.06f, false}, {"pop", 0.03f, 0.2f, false},  {"drillHum", 0.5f, 2.0f, true},
       {"cash", 0.3f, 1.2f, false},    {"whoosh", 0.2f, 0.8f, false}, {"fill", 0.9f, 1.1f, false},
       {"save", 0.5f, 1.2f, false},    {"crumble", 0.1f, 0.4f, false}, {"buzz", 0.15f, 0.4f, false},
-      {"fanfare", 0.8f, 1.6f, false},
+      {"fanfare", 0.8f, 1.6f, false}, {"pumpSuck", 0.5f, 2.0f, true}, {"drained", 0.3f, 0.8f, false},
   };
   EXPECT_EQ(AudioClip::BuiltInNames().size(), std::size(cases)) << "every built-in clip has a row here";
   for (const auto& c : cases) {
@@ -70,14 +70,17 @@ TEST(AudioClip, BuiltInClipsAreShortQuietAndStartAndEndOnSilence) {
   }
 }
 
-TEST(AudioClip, TheHumLoopsWithoutASeam) {
-  auto hum = AudioClip::Find("drillHum");
-  ASSERT_TRUE(hum);
-  // The jump from the last sample back to the first is no bigger than the clip's steepest step.
-  float maxStep = 0;
-  const float* s = hum->data();
-  for (size_t i = 1; i < hum->frames(); ++i) maxStep = std::max(maxStep, std::fabs(s[i] - s[i - 1]));
-  EXPECT_LE(std::fabs(s[0] - s[hum->frames() - 1]), maxStep * 1.01f);
+TEST(AudioClip, TheLoopsRepeatWithoutASeam) {
+  for (const char* name : {"drillHum", "pumpSuck"}) {
+    SCOPED_TRACE(name);
+    auto hum = AudioClip::Find(name);
+    ASSERT_TRUE(hum);
+    // The jump from the last sample back to the first is no bigger than the clip's steepest step.
+    float maxStep = 0;
+    const float* s = hum->data();
+    for (size_t i = 1; i < hum->frames(); ++i) maxStep = std::max(maxStep, std::fabs(s[i] - s[i - 1]));
+    EXPECT_LE(std::fabs(s[0] - s[hum->frames() - 1]), maxStep * 1.01f);
+  }
 }
 
 TEST(AudioClip, FindCachesAndGivesNullForAnUnknownName) {

@@ -32,8 +32,11 @@ class RenderQueueTest : public testing::Test {
   wc::RenderQueue queue;
 };
 
-TEST_F(RenderQueueTest, IdenticalMeshesShareOneBatchWhateverTheirColours) {
-  for (int i = 0; i < 100; ++i) Part("box", {float(i % 10) - 5, float(i / 10) - 5, 30}, {float(i) / 100, 0.5f, 0.5f, 1});
+TEST_F(RenderQueueTest, IdenticalMeshesShareOneBatchWhateverTheirColoursAndGloss) {
+  for (int i = 0; i < 100; ++i)
+    Part("box", {float(i % 10) - 5, float(i / 10) - 5, 30}, {float(i) / 100, 0.5f, 0.5f, 1})
+        .material()
+        .SetFloat(wc::Material::kGloss, i == 42 ? 3.0f : float(i % 2));  // out of range: clamped
   Part("sphere", {0, 0, 10});
   queue.Build(View(), All());
   ASSERT_EQ(queue.batches.size(), 2u);
@@ -43,6 +46,9 @@ TEST_F(RenderQueueTest, IdenticalMeshesShareOneBatchWhateverTheirColours) {
   // Each instance carries its own colour and matrix.
   EXPECT_FLOAT_EQ(queue.instances[boxes.first + 42].color.r, 0.42f);
   EXPECT_FLOAT_EQ(queue.instances[boxes.first + 42].row2.w, 30.0f);
+  EXPECT_FLOAT_EQ(queue.instances[boxes.first + 42].params.w, 1.0f);
+  EXPECT_FLOAT_EQ(queue.instances[boxes.first + 43].params.w, 1.0f);
+  EXPECT_FLOAT_EQ(queue.instances[boxes.first + 44].params.w, 0.0f);
 }
 
 TEST_F(RenderQueueTest, TheGroundIsDrawnAfterTheSmallPartsOnIt) {

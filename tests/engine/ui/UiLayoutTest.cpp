@@ -182,6 +182,44 @@ TEST(UiLayout, WorldCanvasIsALabelAtItsProjectionThatShrinksWithDistance) {
   ui.ui->SetCameraSource(nullptr);
 }
 
+TEST(UiLayout, AWorldLabelWithAMaxScaleStopsGrowingNearTheCameraButNotADecal) {
+  UiBench ui;
+  PinholeCamera camera;
+  ui.ui->SetCameraSource([&]() -> const wc::IUiCamera* { return &camera; });
+  wc::Screen::SetSize(540, 960);  // a screen canvas draws a reference pixel as half a pixel
+  auto& canvas = ui.MakeCanvas("Sign");
+  canvas.SetRenderMode(wc::CanvasRenderMode::world);
+  canvas.SetUnitsPerPixel(0.01f);
+  canvas.SetMaxScale(1);  // at most what the HUD would draw: 50 px for its 100 reference px
+  auto& rt = canvas.gameObject().AddComponent<wc::RectTransform>();
+  rt.SetSizeDelta({100, 50});
+  struct Case {
+    float distance, width;
+    bool depthTest;
+  } cases[] = {
+      {40, 25, false},  // far: its true size
+      {20, 50, false},  // exactly the limit
+      {5, 50, false},   // close: held at the limit, where it would be 200 px
+      {5, 200, true},   // a decal belongs to the scene and keeps its perspective
+  };
+  for (const Case& c : cases) {
+    canvas.SetDepthTest(c.depthTest);
+    canvas.transform().SetPosition({1, 2, c.distance});
+    wc::Rect b = rt.ScreenBounds();
+    SCOPED_TRACE(::testing::Message() << c.distance << " m" << (c.depthTest ? ", depth-tested" : ""));
+    EXPECT_NEAR(b.size.x, c.width, 1e-2f);
+    EXPECT_NEAR(b.size.y, c.width / 2, 1e-2f);
+    // It stays on its anchor point.
+    EXPECT_NEAR(b.center().x, 270 + 1000 / c.distance, 1e-2f);
+    EXPECT_NEAR(b.center().y, 480 - 2000 / c.distance, 1e-2f);
+  }
+  wc::Screen::SetSize(1080, 1920);  // the limit follows the window: the same share of the screen
+  canvas.SetDepthTest(false);
+  canvas.transform().SetPosition({1, 2, 5});
+  EXPECT_NEAR(rt.ScreenBounds().size.x, 100, 1e-2f);
+  ui.ui->SetCameraSource(nullptr);
+}
+
 TEST(UiLayout, WorldCanvasFollowsTheMainCameraByDefault) {
   UiBench ui;
   auto& camObject = ui.engine().CreateObject("Camera");

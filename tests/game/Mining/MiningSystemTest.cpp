@@ -80,14 +80,21 @@ TEST_F(MiningSystemTest, TheExitsObserverHearsDeactivatedAfterTheInteriorsHanded
   exits.Construct(&mining);
   GoodsTable seen{{ItemType::RawGold, -1}};
   wc::Subscription s = exits.MineExited.Subscribe([&](MiningSystem* ms) { seen = ms->CollectedItemsWeights(); });
+  fx.engine().AddModule(std::make_unique<wc::FluidModule>());  // the deposits' oil moves
   Enter();
   DestructibleMine* interior = mining.DestructibleMinesController()->SpawnedMine(MineType::Mine1);
   ASSERT_NE(interior, nullptr) << "the interior is built on the first visit";
   EXPECT_TRUE(interior->transform().IsChildOf(mining.MiningHolder()->transform())) << "inside the mining scene";
   OilDeposit* deposit = interior->OilDeposits().front().get();
   GoodsTable goods = deposit->ItemsWeights();
-  deposit->SuckOut(nullptr);
-  fx.Seconds(3);
+  // The pocket's oil is pulled into an intake at its docking point until none is left.
+  wc::Transform& intake = e.CreateObject("Intake").transform();
+  intake.SetPosition(deposit->OilBottomPosition());
+  arm.transform().SetPosition(deposit->transform().position());  // docked: the pocket is shown
+  wc::Ref<OilDeposit> pocket(deposit);
+  deposit->SuckOut(&intake);
+  for (int i = 0; i < 20 && pocket; ++i) fx.Seconds(0.5);
+  ASSERT_FALSE(pocket) << "the pocket was sucked empty";
   Leave();
   EXPECT_EQ(seen, goods) << "the mine that throws the goods out sees this visit's table";
   EXPECT_FALSE(interior->gameObject().activeSelf()) << "hidden with the visit's end";

@@ -4,24 +4,51 @@
 # pays the reward at once, Level2 loads behind the curtain with the reward in the cash, and a
 # restart opens Level2.
 #
-# Not registered yet (this file ends in .off, the suite takes *.sh): a visit cannot use a mine's
-# deposits up until the deposits and the mining panel exist. The two lines marked NEEDS are where
-# their commands go (using Mine1's deposits up, and pressing the mining panel's exit button); with
-# them filled in, rename the file to .sh. Everything after the exit runs on the game as it is
-# (tests/game/UI/ChangeLocationTest.cpp covers the same chain from the deposits' event on).
+# The game starts from a save whose Mine1 has its two deep deposits emptied already (a fuel tank
+# does not drill that far in one visit); the visit pumps the first pocket, Mine1's last, the way
+# oil_pocket_is_pumped_out.sh does, and leaves. A run that leaves the mine before it is used up
+# is not offered the move.
 source "$(dirname "$0")/common.bash"
 
 number() {  # number FILE KEY: the first number after "KEY":
   grep -o "\"$2\":[-0-9.e]*" "$1" | head -1 | cut -d: -f2
 }
 
+new_game_without_tutorials
+"$WILDCAT" prefs get Progress --save-dir "$SAVE" |
+  sed 's/"MinesData":{"MineDatas":\[\]}/"MinesData":{"MineDatas":[{"MineType":0,"DestroyedGroundBlocksIds":[],"DestroyedOilDepositsIds":[1,2]}]}/' \
+  > "$WORK/two_gone.json"
+grep -qF '"DestroyedOilDepositsIds":[1,2]' "$WORK/two_gone.json" || fail "the new game's mines record is not as expected"
+"$WILDCAT" prefs set Progress "$(cat "$WORK/two_gone.json")" --save-dir "$SAVE"
+
+# Into Mine1 and out again without pumping: nothing is offered.
+cat > "$WORK/look.txt" <<SCRIPT
+drive-to Mine1/Entrance 0.6 30
+wait 3.2
+dump $WORK/inside.json
+tap Exit
+wait 3
+dump $WORK/not_offered.json
+quit
+SCRIPT
+"$WILDCAT" --headless --seed 9 --seconds 60 --save-dir "$SAVE" --script "$WORK/look.txt" || fail "the first visit failed"
+contains "$WORK/inside.json" '"deposits":{"0":{"particles":'
+grep -qF '"offer_path":"HUD/ChangeLocationPanel/Offer/Next"' "$WORK/not_offered.json" && fail "offered before the mine was used up"
+
 cat > "$WORK/move.txt" <<SCRIPT
 wait 2.2
 give cash 120
 drive-to Mine1/Entrance 0.6 30
+wait 3.2
+tap Toggle
+wait 1.2
+drag DragArea -300 0 0.9
+$(for i in $(seq 1 12); do printf 'drag DragArea 0 -300 1\n'; done)
 wait 3
-# NEEDS: use Mine1's oil deposits up in this visit
-# NEEDS: press the mining panel's exit button
+dump $WORK/used_up.json
+tap Toggle
+wait 5
+tap Exit
 wait 3
 dump $WORK/offered.json
 tap HUD/ChangeLocationPanel/Offer/Next
@@ -33,6 +60,8 @@ quit
 SCRIPT
 "$WILDCAT" --headless --seed 9 --seconds 120 --save-dir "$SAVE" --script "$WORK/move.txt" || fail "the run failed"
 
+contains "$WORK/used_up.json" '"Mine1":{"parts"'
+contains "$WORK/used_up.json" '"deposits":{}'
 contains "$WORK/offered.json" '"offer_path":"HUD/ChangeLocationPanel/Offer/Next"'
 reward=$(( $(number "$WORK/paid.json" CashCount) - $(number "$WORK/offered.json" CashCount) ))
 [ "$reward" = 500 ] || fail "the press paid $reward, not the reward of 500"
