@@ -125,5 +125,34 @@ TEST_F(ChangeLocationTest, ThePressPaysAtOnceThenSavesTheNextLevelBeforeLoadingI
   EXPECT_EQ(Progress().CashData.CashCount, 30 + reward);
 }
 
+TEST_F(ChangeLocationTest, TheNextLocationOpensWithFreshMines) {
+  // Mine1 used up, a dig into Mine2 and a low tank: the next location's mines of the same types
+  // are new ground with full tanks, or its Mine1 would be the empty one left behind.
+  Boot();
+  MineData& mine1 = Progress().MinesData.GetData(MineType::Mine1);
+  mine1.DestroyedGroundBlocksIds = {3, 4};
+  mine1.DestroyedOilDepositsIds = {0, 1, 2};
+  Progress().MinesData.GetData(MineType::Mine2).DestroyedGroundBlocksIds = {7};
+  FuelData& fuel = Progress().FuelsData.GetFuelData(MineType::Mine1);
+  fuel.SetMaxFuelValue(130);
+  fuel.SetCurrentFuelCount(12);
+  OilUsedUp();
+  fx.Seconds(1);
+  Panel().NextLevelButton()->onClick.Invoke();
+  EXPECT_EQ(Progress().MinesData.GetData(MineType::Mine1).DestroyedOilDepositsIds.size(), 3u)
+      << "the records stay as they are while the level is still on screen";
+  int frames = 0;
+  while (!Loading() && frames < 300) fx.Frames(1), ++frames;
+  ASSERT_TRUE(Loading());
+  EXPECT_NE(Stored().find(R"("DestroyedGroundBlocksIds":[],"DestroyedOilDepositsIds":[])"), std::string::npos) << Stored();
+  EXPECT_EQ(Stored().find(R"("DestroyedOilDepositsIds":[0)"), std::string::npos) << Stored();
+  EXPECT_EQ(Stored().find(R"("DestroyedGroundBlocksIds":[7])"), std::string::npos) << Stored();
+  EXPECT_NE(Stored().find(R"("CurrentFuelCount":130,"MaxFuelCount":130)"), std::string::npos)
+      << "a full tank of the upgraded size: " << Stored();
+  fx.Seconds(2);
+  ASSERT_EQ(fx.engine().ActiveSceneName(), "Level2");
+  EXPECT_TRUE(Progress().MinesData.GetData(MineType::Mine1).DestroyedOilDepositsIds.empty());
+}
+
 }  // namespace
 }  // namespace wildcat
