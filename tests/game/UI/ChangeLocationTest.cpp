@@ -2,9 +2,12 @@
 // after every later visit), the press that pays and celebrates at once, and after the delay the
 // save on the next level before that level loads; a restart then opens it.
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Analytics.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiModule.h"
 #include "game/Infrastructure/GameBootstrapper.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/MiningLogic/MiningSystem.h"
@@ -152,6 +155,45 @@ TEST_F(ChangeLocationTest, TheNextLocationOpensWithFreshMines) {
   fx.Seconds(2);
   ASSERT_EQ(fx.engine().ActiveSceneName(), "Level2");
   EXPECT_TRUE(Progress().MinesData.GetData(MineType::Mine1).DestroyedOilDepositsIds.empty());
+}
+
+TEST_F(ChangeLocationTest, TheOfferNeverTakesAPressMeantForAWindow) {
+  // The NEXT LOCATION button crosses the middle of the screen, where the upgrade pages have rows:
+  // with the move offered, every button of every page and of the hire card still takes its press.
+  wc::Screen::SetSize(540, 960);
+  fx.engine().AddModule(std::make_unique<wc::InputModule>());
+  fx.engine().AddModule(std::make_unique<wc::UiModule>());
+  Boot();
+  OilUsedUp();
+  fx.Seconds(1);
+  ASSERT_TRUE(Panel().IsOffered());
+  auto* hud = wc::FindObjectOfType<HeadUpDisplay>();
+  auto pressable = [](wc::GameObject& window) {
+    std::vector<std::string> missed;
+    int buttons = 0;
+    for (wc::Button* button : window.GetComponentsInChildren<wc::Button>()) {
+      auto geometry = wc::ComputeUiGeometry(button->gameObject());
+      if (!geometry) continue;
+      ++buttons;
+      wc::GameObject* hit = wc::UiModule::Current()->Raycast(wc::Apply(geometry->toScreen, geometry->LocalRect().center()));
+      if (!hit || !(hit == &button->gameObject() || hit->transform().IsChildOf(button->transform())))
+        missed.push_back(button->gameObject().Path() + " (pressed: " + (hit ? hit->Path() : "nothing") + ")");
+    }
+    EXPECT_GT(buttons, 0) << window.Path();
+    return missed;
+  };
+  UpgradePanelsHolder& upgrades = *hud->UpgradePanelsHolder();
+  for (UpgradeType type : {UpgradeType::Drill, UpgradeType::Hero, UpgradeType::FuelStation}) {
+    upgrades.OnHeroEnteredToUpgradePoint(type);
+    fx.Seconds(0.5);
+    ASSERT_TRUE(upgrades.IsOpen());
+    EXPECT_EQ(pressable(upgrades.gameObject()), std::vector<std::string>{}) << wc::EnumName(type);
+    upgrades.OnHeroExitedToUpgradePoint(type);
+    fx.Seconds(0.5);
+  }
+  hud->HireWorkerPanel()->Activate();
+  fx.Seconds(0.5);
+  EXPECT_EQ(pressable(hud->HireWorkerPanel()->gameObject()), std::vector<std::string>{});
 }
 
 }  // namespace
