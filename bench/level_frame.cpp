@@ -128,7 +128,15 @@ void BM_Level1FrameBusy(benchmark::State& state) {
   };
   wildcat::CustomJoystick::PointerDown().Invoke();
   float angle = 0;
-  for (int i = 0; i < 1800; ++i) play(angle);
+  // The warm-up's frames are played the same way but outside PlayFrame, so a profile counts
+  // only the measured ones.
+  for (; frame < 1800; ++frame) {
+    if (frame % 600 == 0) spawner->SpawnItems({{wildcat::ItemType::Oil, 30}});
+    angle += 0.05f;
+    wc::Axes::Set("Horizontal", std::sin(angle));
+    wc::Axes::Set("Vertical", std::cos(angle));
+    game.engine.Tick(kFrame);
+  }
   double notesMax = 0, clientsMax = 0;
   for (auto _ : state) {
     play(angle);
