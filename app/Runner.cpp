@@ -17,6 +17,7 @@
 #include "app/DriveTo.h"
 #include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
+#include "app/ScreenshotCommand.h"
 #include "app/TutorialCommands.h"
 #include "app/StoreLog.h"
 #include "app/WindowMemory.h"
@@ -127,6 +128,7 @@ CommandTable AllCommands() {
   AddTutorialCommands(commands);
   AddAutoplayCommand(commands);
   AddDesktopCommands(commands);
+  AddScreenshotCommand(commands);
   return commands;
 }
 
@@ -253,6 +255,7 @@ int Run(const RunOptions& o) {
     Settings::Load(&store);
     if (!engine.LoadSceneNow("Initial")) return 1;
 
+    SetFramesForScreenshots(window != nullptr);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     FramePacer pacer;
@@ -287,6 +290,7 @@ int Run(const RunOptions& o) {
       }
       engine.Tick(dt);
       if (window) {
+        TakeRequestedScreenshot(engine);  // the frame is in the back buffer until it is shown
         window->Present();
         pacer.Wait(FramePeriod(o, engine.time().targetFrameRate));
       }
