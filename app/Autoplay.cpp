@@ -73,6 +73,11 @@ constexpr double kStuckSeconds = 3;
 constexpr double kAsideSeconds = 1.2;
 // After a tap the screen is given this long to answer before the next look.
 constexpr double kAfterTap = 0.2;
+// Coming up from a mine, the visit's goods are all out of its mouth within this long (the fade
+// back, the spawner's delay, a deep pocket's dozen drops).
+constexpr double kWatchMouth = 3.5;
+// A button still covered after this long is not there to be pressed.
+constexpr double kTapWait = 3;
 // Actions that fail this many times in a row (a drive that cannot get through, a button that is
 // not there) end the command with the last reason.
 constexpr int kMaxFailures = 6;
@@ -144,6 +149,7 @@ struct Player {
   int failures = 0;
 
   bool offerTaken = false, loadingSeen = false;
+  double backAt = -1;  // when it last came back up from a mine
 
   // The mining visit.
   std::string enteredMine;
@@ -188,21 +194,41 @@ std::function<Outcome()> Hold(double seconds, std::function<bool()> done = nullp
   };
 }
 
+// Whether a press at a screen point would reach the object (or one of its children): a screen
+// fade, or a panel still popping in over it, takes the press instead.
+bool Reaches(wc::GameObject& target, wc::Vec2 at) {
+  auto* ui = wc::UiModule::Current();
+  if (!ui) return true;
+  wc::GameObject* hit = ui->Raycast(at);
+  return hit && (hit == &target || hit->transform().IsChildOf(target.transform()));
+}
+
 // Presses a UI object (by path) at its centre, lifts the next frame and lets the screen answer.
+// Like a player it waits, up to kTapWait seconds from `since`, until nothing covers the button.
+Outcome TapAt(const std::string& path, double since) {
+  auto* input = wc::InputModule::Current();
+  if (!input) return Outcome::Fail("autoplay: this run has no input module");
+  wc::GameObject* g = FindByNameOrPath(path);
+  auto geo = g ? wc::ComputeUiGeometry(*g) : std::nullopt;
+  if (!geo) return Outcome::Fail(fmt::format("autoplay: {} is not on the screen", Quoted(path)));
+  wc::Vec2 at = wc::Apply(geo->toScreen, geo->LocalRect().center());
+  if (!Reaches(*g, at)) {
+    if (Now() - since > kTapWait) {
+      auto* ui = wc::UiModule::Current();
+      wc::GameObject* hit = ui ? ui->Raycast(at) : nullptr;
+      return Outcome::Fail(fmt::format("autoplay: {} stays covered by {}", Quoted(path), hit ? Quoted(hit->Path()) : "nothing"));
+    }
+    return AfterFrame(Frame(), [path, since] { return TapAt(path, since); });
+  }
+  input->InjectPointerDown(kTapFinger, at);
+  return AfterFrame(Frame(), [at]() {
+    if (auto* in = wc::InputModule::Current()) in->InjectPointerUp(kTapFinger, at);
+    return Hold(kAfterTap)();
+  });
+}
+
 std::function<Outcome()> Tap(std::string path) {
-  return [path]() -> Outcome {
-    auto* input = wc::InputModule::Current();
-    if (!input) return Outcome::Fail("autoplay: this run has no input module");
-    wc::GameObject* g = FindByNameOrPath(path);
-    auto geo = g ? wc::ComputeUiGeometry(*g) : std::nullopt;
-    if (!geo) return Outcome::Fail(fmt::format("autoplay: {} is not on the screen", Quoted(path)));
-    wc::Vec2 at = wc::Apply(geo->toScreen, geo->LocalRect().center());
-    input->InjectPointerDown(kTapFinger, at);
-    return AfterFrame(Frame(), [at]() {
-      if (auto* in = wc::InputModule::Current()) in->InjectPointerUp(kTapFinger, at);
-      return Hold(kAfterTap)();
-    });
-  };
+  return [path]() { return TapAt(path, Now()); };
 }
 
 // Drives to a scene object (by path) until within `reach`, then holds still until `arrived`
@@ -617,7 +643,11 @@ void Drive(Player& p) {
                  }));
   }
 
-  // Everything sold and spent: move on when offered (the goods still lying would be lost).
+  // Everything sold and spent: move on when offered (the goods still lying would be lost). The
+  // offer comes up as the car leaves the used-up mine, before the visit's goods fly out of it, so
+  // it first watches the mouth.
+  if (At(window, "offer_path").is_string() && p.backAt >= 0 && Now() - p.backAt < kWatchMouth)
+    return Start(p, "watching the mine's mouth", Hold(0.25));
   if (At(window, "offer_path").is_string()) {
     wc::ReportNote("autoplay.next_location", "autoplay: {:.1f} s takes the next location", Now());
     p.offerTaken = true;
@@ -670,6 +700,7 @@ void Decide(Player& p) {
   if (mode == "mining") return PlayInMine(p);
   LiftSteer(p);
   if (mode == "entering" || mode == "leaving") return;
+  if (p.inVisit) p.backAt = Now();
   p.inVisit = false;
   // A player waits for the screen to clear before steering (panels are tapped, not driven).
   const Json& window = p.screen["window"];

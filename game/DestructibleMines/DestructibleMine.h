@@ -39,6 +39,8 @@ class DestructibleMine : public wc::Component {
   std::shared_ptr<GoodsTable> CollectedItemsWeights() const;
   // Raised when the last deposit has been emptied (the goods are counted first).
   wc::Event<> AllOilDepositsEnded;
+  // Every deposit it had was emptied, in this run or one before it (the record lists them).
+  bool IsUsedUp() const { return _oilDeposits.empty() && _mineData && !_mineData->DestroyedOilDepositsIds.empty(); }
 
   const std::vector<wc::Ref<GroundBlockPart>>& GroundBlockParts() const { return _groundBlockParts; }
   const std::vector<wc::Ref<OilDeposit>>& OilDeposits() const { return _oilDeposits; }

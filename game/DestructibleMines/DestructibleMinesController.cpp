@@ -62,6 +62,10 @@ DestructibleMine* DestructibleMinesController::Spawn(wildcat::MineType type) {
   mine->Initialize();
   _mineSubscriptions += mine->AllOilDepositsEnded.Subscribe([this] { AllOilDepositsEnded.Invoke(); });
   _spawnedMines.emplace_back(mine);
+  // The level's emptied-mine flag is not stored, so a mine used up before the game was restarted
+  // would otherwise never offer the next location again: a player who restarted before taking it
+  // could be left with no way on. Its first visit in this run tells it as the last pocket did.
+  if (mine->IsUsedUp()) AllOilDepositsEnded.Invoke();
   return mine;
 }
 

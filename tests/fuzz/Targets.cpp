@@ -13,10 +13,15 @@
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/Infrastructure/States/GameStateMachine.h"
 #include "game/StaticData/LevelStaticData.h"
+#include "game/DestructibleMines/DestructibleMine.h"
+#include "game/MiningLogic/Ground/GroundBlockPart.h"
+#include "tools/interiors/InteriorBuilder.h"
+#include "tools/interiors/Layout.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -357,6 +362,104 @@ class ScriptWorld {
 
 std::string Script(std::string_view input) {
   static ScriptWorld world;
+  return world.Run(input);
+}
+
+// --- layout ------------------------------------------------------------------------------------
+
+namespace {
+
+// The interior generator as `wildcat_interiors` runs it on a layout file: read, built into a
+// finished template in memory, and then that template loaded by a fresh engine over the real
+// assets, as the game spawns a mine on its first visit.
+class LayoutWorld {
+ public:
+  LayoutWorld() : _scratch("layout"), _file((_scratch.Path() / "Fuzz.layout").string()) {
+    fs::path real = fs::absolute(AssetsDir());
+    _assets = _scratch.Path() / "assets";
+    fs::create_directories(_assets / "Resources" / "Fuzz");
+    for (auto& e : fs::directory_iterator(real / "Resources"))
+      fs::create_symlink(e.path(), _assets / "Resources" / e.path().filename());
+  }
+
+  std::string Run(std::string_view input) {
+    WriteFile(_file, input);
+    std::string error;
+    auto layout = interiors::ReadLayout(_file, &error);
+    if (!layout) return CheckRefusal(input, error);
+    if (!error.empty()) return "the layout was accepted with a message: " + error;
+
+    auto text = interiors::BuildInterior(*layout, &error);
+    if (!text) return "an accepted layout did not build: " + error.substr(0, 600);
+    return CheckLoadsBack(*layout, *text);
+  }
+
+ private:
+  // "FILE:LINE: what is wrong", LINE one of the text's, the whole short and printable.
+  std::string CheckRefusal(std::string_view input, const std::string& error) const {
+    if (error.empty()) return "the layout was refused without a message";
+    if (error.size() > kMaxReportBytes)
+      return fmt::format("a message of {} bytes: {}...", error.size(), error.substr(0, 200));
+    if (auto bad = ControlCharacterIn(error); !bad.empty()) return "the message holds " + bad + ": " + error.substr(0, 200);
+    if (!IsUtf8(error)) return "the message is not UTF-8: " + error.substr(0, 200);
+    std::string prefix = _file + ":";
+    if (!error.starts_with(prefix)) return "the message does not start with the file: " + error;
+    size_t colon = error.find(':', prefix.size());
+    int line = 0;
+    auto r = std::from_chars(error.data() + prefix.size(), error.data() + std::min(colon, error.size()), line);
+    if (colon == std::string::npos || r.ec != std::errc() || r.ptr != error.data() + colon)
+      return "the message names no line: " + error;
+    int lines = int(std::count(input.begin(), input.end(), '\n')) + (input.empty() || input.back() == '\n' ? 0 : 1);
+    if (line < 1 || line > std::max(lines, 1)) return fmt::format("line {} of a text of {} lines: {}", line, lines, error);
+    return {};
+  }
+
+  // What the game reads back: the mine, every ground part of the map with its id in map order,
+  // every deposit with its goods; and built as on a first visit, the switched-off parts dropped.
+  std::string CheckLoadsBack(const interiors::Layout& layout, const std::string& text) const {
+    WriteFile(_assets / "Resources" / "Fuzz" / "Interior.json", text);
+    wc::ScopedReportCapture reports;
+    wc::Engine engine(wc::Engine::Options{_assets});
+    wc::TemplateRef<DestructibleMine> tpl("Fuzz/Interior");
+    auto first = [&] { return reports.Reports().empty() ? std::string("no report") : reports.Reports().front().message; };
+    if (!tpl) return "the built template does not load: " + first().substr(0, 400);
+    if (ErrorCount(reports) > 0) return "loading the built template reported: " + first().substr(0, 400);
+    const DestructibleMine& proto = *tpl.Prototype();
+    if (proto.MineType() != layout.mine) return "the template is of another mine";
+    size_t ground = 0, on = 0;
+    for (auto& row : layout.map)
+      for (char c : row) ground += c == '#' || c == 'x', on += c == '#';
+    if (proto.GroundBlockParts().size() != ground)
+      return fmt::format("{} ground parts read back of the map's {}", proto.GroundBlockParts().size(), ground);
+    for (size_t i = 0; i < ground; ++i)
+      if (!proto.GroundBlockParts()[i] || proto.GroundBlockParts()[i]->Id() != int(i))
+        return fmt::format("ground part {} reads back without its id", i);
+    if (proto.OilDeposits().size() != layout.deposits.size())
+      return fmt::format("{} deposits read back of the layout's {}", proto.OilDeposits().size(), layout.deposits.size());
+    for (size_t i = 0; i < layout.deposits.size(); ++i) {
+      const OilDeposit* d = proto.OilDeposits()[i].get();
+      if (!d || d->Id() != int(i) || d->ItemsWeights() != layout.deposits[i].goods)
+        return fmt::format("deposit {} reads back without its id or its goods", layout.deposits[i].letter);
+    }
+    MineData record(layout.mine);
+    DestructibleMine* mine = tpl.Instantiate();
+    if (!mine) return "the built template does not instantiate";
+    mine->Construct(nullptr, record);
+    if (mine->GroundBlockParts().size() != on)
+      return fmt::format("a first visit shows {} ground parts of the map's {}", mine->GroundBlockParts().size(), on);
+    if (ErrorCount(reports) > 0) return "building the interior reported: " + first().substr(0, 400);
+    return {};
+  }
+
+  Scratch _scratch;
+  std::string _file;
+  fs::path _assets;
+};
+
+}  // namespace
+
+std::string Layout(std::string_view input) {
+  static LayoutWorld world;
   return world.Run(input);
 }
 

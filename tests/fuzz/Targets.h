@@ -11,6 +11,8 @@
 //              game) and as a scene (loaded), through the resource loader of a headless engine
 //              with every module and the game booted to its first level
 //   script     the text as a scenario script, parsed and checked against every command
+//   layout     the text as a mine interior layout, through the interior generator: read, built
+//              into a finished template, and that template loaded back as the game loads it
 #pragma once
 
 #include <string>
@@ -26,11 +28,13 @@ struct Target {
 std::string Progress(std::string_view input);
 std::string DataFile(std::string_view input);
 std::string Script(std::string_view input);
+std::string Layout(std::string_view input);
 
 inline constexpr Target kTargets[] = {
     {"progress", &Progress},
     {"data_file", &DataFile},
     {"script", &Script},
+    {"layout", &Layout},
 };
 
 // The target of that name, or null.

@@ -35,6 +35,17 @@ SCRIPT
 contains "$WORK/inside.json" '"deposits":{"0":{"particles":'
 grep -qF '"offer_path":"HUD/ChangeLocationPanel/Offer/Next"' "$WORK/not_offered.json" && fail "offered before the mine was used up"
 
+# Killed or quit after the last pocket was pumped but before the move was taken: the used-up mine's
+# first visit after the restart offers it again (else the player could be left with no way on).
+ALL="$WORK/all_gone_save"
+cp -r "$SAVE" "$ALL"
+sed 's/"DestroyedOilDepositsIds":\[1,2\]/"DestroyedOilDepositsIds":[0,1,2]/' "$WORK/two_gone.json" > "$WORK/all_gone.json"
+"$WILDCAT" prefs set Progress "$(cat "$WORK/all_gone.json")" --save-dir "$ALL"
+sed "s|$WORK/inside.json|$WORK/inside_used_up.json|; s|$WORK/not_offered.json|$WORK/offered_again.json|" "$WORK/look.txt" > "$WORK/look_again.txt"
+"$WILDCAT" --headless --seed 9 --seconds 60 --save-dir "$ALL" --script "$WORK/look_again.txt" || fail "the visit after the restart failed"
+contains "$WORK/inside_used_up.json" '"deposits":{}'
+contains "$WORK/offered_again.json" '"offer_path":"HUD/ChangeLocationPanel/Offer/Next"'
+
 cat > "$WORK/move.txt" <<SCRIPT
 wait 2.2
 give cash 120

@@ -44,20 +44,14 @@ contains "$WORK/worker.progress" '"CurrentLevel":"Level1"'
   fail "Mine1 was used up before the worker was hired: $(mine1_emptied "$WORK/worker.progress")"
 
 # 4. Mine1 used up, more upgrades bought, and the move to Level2.
+#    Only a used-up mine offers the move, and the next location's mines start afresh, so what is
+#    left of Level1's Mine1 is autoplay's note of it.
 play move 1200 "autoplay 900"
-[ "$(mine1_emptied "$WORK/move.progress")" = "0 1 2" ] || fail "Mine1 is not used up: $(mine1_emptied "$WORK/move.progress")"
+contains "$WORK/move.err" 'Mine1 has no pockets left'
 [ "$(levels "$WORK/move.progress")" -ge 2 ] || fail "only $(levels "$WORK/move.progress") upgrade levels bought in Level1"
-# NEEDS: the next-location offer, which Mine1's pockets raise once they are all emptied (the oil
-# deposits' own work, coming to main). Until then a used-up Mine1 offers nothing and the check
-# ends here; with it, set this to true (and then drop the switch).
-next_location_offered=false
-if [ "$next_location_offered" != true ]; then
-  contains "$WORK/move.progress" '"CurrentLevel":"Level1"'
-  echo "ok (up to Mine1 used up: the move to Level2 NEEDS the next-location offer)"
-  exit 0
-fi
 contains "$WORK/move.progress" '"CurrentLevel":"Level2"'
 contains "$WORK/move.json" '"scene":"Level2"'
+[ -z "$(mine1_emptied "$WORK/move.progress")" ] || fail "Level2's Mine1 opens used up: $(mine1_emptied "$WORK/move.progress")"
 
 # 5. The gold tutorial in Level2.
 play gold 600 "${pointers[@]}"
@@ -69,7 +63,9 @@ contains "$WORK/gold.progress" '"CurrentLevel":"Level2"'
 log="$SAVE/analytics.jsonl"
 line() { { grep -n -- "$1" "$log" || true; } | head -1 | cut -d: -f1; }
 steps=$(sed -nE 's/.*"event":"tutorial_step_started".*"step":([0-9]+).*/\1/p' "$log" | tr '\n' ' ')
-[ "$steps" = "0 1 2 3 4 5 6 7 8 9 10 11 " ] || fail "the tutorials' steps in the analytics file: '$steps'"
+# The gold tutorial's first step starts twice: as Level2 loads at the end of the move's run, and
+# again when the next run opens Level2 (a tutorial not finished begins again at a restart).
+[ "$steps" = "0 1 2 3 4 5 6 7 8 8 9 10 11 " ] || fail "the tutorials' steps in the analytics file: '$steps'"
 # The worker's price is the one payment that no item_upgraded line follows.
 worker_paid=$(awk -v price="\"amount\":$worker_price.0," '
   pending && !/"event":"item_upgraded"/ { print pending; exit }

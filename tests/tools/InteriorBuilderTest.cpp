@@ -132,6 +132,23 @@ bool Inside(const std::vector<wc::Vec2>& loop, wc::Vec2 p) {
   return in;
 }
 
+// Two cells of a pocket that meet only at a corner give that corner two ways on; its walls are
+// still closed loops (once, one of them came out empty and the interior did not build).
+TEST(InteriorBuilder, APocketThatTouchesItselfAtACornerGetsClosedWalls) {
+  std::string text = Build(R"(mine Mine1
+cell 0.5 0.5 1
+layer T rows 0-2 health 2 force 3 color #808080
+deposit C Oil 3
+map
+#.CCCC.#
+#.CCC#.#
+#.CCCC##
+end
+)");
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find("\"name\": \"Wall 0\""), std::string::npos);
+}
+
 // Every pocket of the shipped interiors holds its oil: the emitter makes exactly the particles
 // the deposit asks for, every one of them is born inside the cavity's walls (a point outside
 // would fall through the mine for ever), and the pump docks inside the cavity, below the middle.

@@ -52,7 +52,7 @@ TEST(InteriorLayout, ReadsTheMineTheLayersTheDepositsAndTheMap) {
 struct Fault {
   const char* name;
   const char* from;  // a line of kLayout
-  const char* to;    // what it becomes
+  std::string to;    // what it becomes
   int line;          // where the fault is reported
   const char* says;  // a word of the message that names the rule
 };
@@ -75,12 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"UnknownLine", "seed 3", "sed 3", 4, "unknown line"},
         Fault{"UnknownMine", "mine Mine2", "mine Mine9", 2, "unknown mine"},
         Fault{"SecondMine", "seed 3", "mine Mine1", 4, "second"},
-        Fault{"BadCellSize", "cell 0.5 0.5 1", "cell 0.5 0 1", 3, "above 0"},
+        Fault{"BadCellSize", "cell 0.5 0.5 1", "cell 0.5 0 1", 3, "0.25 to 10"},
+        Fault{"CellTooSmallForADepositTrigger", "cell 0.5 0.5 1", "cell 0.1 0.5 1", 3, "0.25 to 10"},
+        Fault{"CellTooFlatForTheRelief", "cell 0.5 0.5 1", "cell 0.5 0.5 0.05", 3, "0.25 to 10"},
+        Fault{"CellBeyondAnyFloat", "cell 0.5 0.5 1", "cell 0.5 1e38 1", 3, "0.25 to 10"},
+        Fault{"LayerNameNotUtf8", "layer Deep ", "layer De\xffp ", 6, "De\\xffp"},
+        Fault{"LayerNameOfPunctuation", "layer Deep ", "layer \"Deep\" ", 6, "letters, digits"},
+        Fault{"ControlByteIsShownEscaped", "seed 3", "seed\x1b[2J 3", 4, "seed\\x1b[2J"},
+        Fault{"LongWordIsShownCut", "seed 3", "seed" + std::string(5000, 'x'), 4, "... (5004 bytes)"},
         Fault{"RowOfAnotherWidth", "#.AAx#", "#.AAx##", 11, "cells"},
         Fault{"UnknownCell", "#.AAx#", "#.AA?#", 11, "unknown map cell"},
         Fault{"EmptyLineInTheMap", "#.AAx#\n", "#.AAx#\n\n", 12, "empty line"},
         Fault{"NoEnd", "end\n", "", 12, "no \"end\""},
         Fault{"NoMap", "map\n######\n#.AA.#\n#.AAx#\n######\nend\n", "", 7, "no map"},
+        Fault{"EmptyFile", kLayout, "", 1, "no map"},
         Fault{"LayerWithoutHealth", "health 6  ", "", 6, "needs rows, health, force and color"},
         Fault{"LayerBadColour", "color #524b5c", "color #52xb5c", 6, "colour"},
         Fault{"LayersOverlap", "rows 2-3", "rows 1-3", 6, "overlaps"},

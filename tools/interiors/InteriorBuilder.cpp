@@ -153,23 +153,37 @@ std::set<std::pair<int, int>> Cavity(const Layout& l, char letter, const Box& b)
 // world (rows go down), with the corners along straight runs left out.
 std::vector<std::vector<std::pair<int, int>>> Outline(const std::set<std::pair<int, int>>& cells) {
   using P = std::pair<int, int>;
-  std::map<P, P> next;
+  // A corner where two cells of the cavity meet only diagonally has two ways on.
+  std::multimap<P, P> next;
   auto in = [&](int r, int c) { return cells.count({r, c}) > 0; };
   for (auto [r, c] : cells) {
-    if (!in(r + 1, c)) next[{c, r + 1}] = {c + 1, r + 1};
-    if (!in(r, c + 1)) next[{c + 1, r + 1}] = {c + 1, r};
-    if (!in(r - 1, c)) next[{c + 1, r}] = {c, r};
-    if (!in(r, c - 1)) next[{c, r}] = {c, r + 1};
+    if (!in(r + 1, c)) next.insert({{c, r + 1}, {c + 1, r + 1}});
+    if (!in(r, c + 1)) next.insert({{c + 1, r + 1}, {c + 1, r}});
+    if (!in(r - 1, c)) next.insert({{c + 1, r}, {c, r}});
+    if (!in(r, c - 1)) next.insert({{c, r}, {c, r + 1}});
   }
+  std::set<P> pinched;
+  for (auto& [corner, to] : next)
+    if (next.count(corner) > 1) pinched.insert(corner);
   std::vector<std::vector<P>> loops;
   while (!next.empty()) {
     std::vector<P> loop;
-    P at = next.begin()->first;
-    while (next.count(at)) {
+    P at = next.begin()->first, from = at;
+    for (;;) {
+      auto [first, end] = next.equal_range(at);
+      auto way = first;
+      if (pinched.count(at) && !loop.empty()) {
+        // The way that turns left (the cavity is on the left) keeps to the cells it came along.
+        P left{at.second - from.second, from.first - at.first};
+        way = end;
+        for (auto it = first; it != end; ++it)
+          if (it->second == P{at.first + left.first, at.second + left.second}) way = it;
+      }
+      if (way == end) break;
       loop.push_back(at);
-      P to = next[at];
-      next.erase(at);
-      at = to;
+      from = at;
+      at = way->second;
+      next.erase(way);
     }
     std::vector<P> corners;
     for (size_t i = 0; i < loop.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "tools/interiors/Layout.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -31,6 +33,26 @@ std::string StripComment(const std::string& line) {
     if (wordStart && followedBySpace) return line.substr(0, i);
   }
   return line;
+}
+
+// A word of the text as a message shows it: cut short, and with every byte that is not printable
+// ASCII written as \xNN, so a stray control byte cannot reach the terminal as a command.
+std::string Shown(std::string_view word) {
+  constexpr size_t kLimit = 48;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < std::min(word.size(), kLimit); ++i) {
+    auto c = static_cast<unsigned char>(word[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += char(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  if (word.size() > kLimit) out += "... (" + std::to_string(word.size()) + " bytes)";
+  return out;
 }
 
 std::vector<std::string> Words(const std::string& s) {
@@ -98,7 +120,7 @@ class Parser {
         for (size_t c = 0; c < row.size(); ++c) {
           char ch = row[c];
           if (ch != '#' && ch != '.' && ch != 'x' && !(ch >= 'A' && ch <= 'Z'))
-            Fail(line, std::string("unknown map cell '") + ch + "' in column " + std::to_string(c + 1) +
+            Fail(line, "unknown map cell '" + Shown(std::string(1, ch)) + "' in column " + std::to_string(c + 1) +
                            " (use # ground, . cavern, x ground switched off, A-Z a deposit)");
         }
         if (_layout.map.empty()) _layout.mapLine = line;
@@ -116,14 +138,17 @@ class Parser {
         if (sawMine) Fail(line, "a second \"mine\" line");
         if (w.size() != 2) Fail(line, "expected \"mine NAME\" (Mine1, Mine2 or Mine3)");
         auto t = wc::EnumParse<MineType>(w[1]);
-        if (!t) Fail(line, "unknown mine \"" + w[1] + "\" (Mine1, Mine2 or Mine3)");
+        if (!t) Fail(line, "unknown mine \"" + Shown(w[1]) + "\" (Mine1, Mine2 or Mine3)");
         _layout.mine = *t;
         sawMine = true;
       } else if (d == "cell") {
         if (w.size() != 4) Fail(line, "expected \"cell WIDTH HEIGHT DEPTH\"");
+        // The interior generator insets a deposit's trigger 0.1 m from the ground around it and
+        // stands a part's face up to 0.08 m forward or back: a smaller cell has no room for either.
+        // A larger one than 10 m makes a mine no camera frames (and, far enough, sizes no float holds).
         for (int i = 0; i < 3; ++i)
-          if (!ParseFloat(w[size_t(i + 1)], _layout.cell[i]) || _layout.cell[i] <= 0)
-            Fail(line, "\"" + w[size_t(i + 1)] + "\" is not a size above 0");
+          if (!ParseFloat(w[size_t(i + 1)], _layout.cell[i]) || !(_layout.cell[i] >= 0.25f && _layout.cell[i] <= 10))
+            Fail(line, "\"" + Shown(w[size_t(i + 1)]) + "\" is not a size from 0.25 to 10 (metres)");
       } else if (d == "seed") {
         int s = 0;
         if (w.size() != 2 || !ParseInt(w[1], s) || s < 0) Fail(line, "expected \"seed N\" with N a whole number, 0 or more");
@@ -133,11 +158,11 @@ class Parser {
       } else if (d == "deposit") {
         ParseDeposit(w, line);
       } else {
-        Fail(line, "unknown line \"" + d + "\" (mine, cell, seed, layer, deposit, map)");
+        Fail(line, "unknown line \"" + Shown(d) + "\" (mine, cell, seed, layer, deposit, map)");
       }
     }
     if (inMap) Fail(line, "the map has no \"end\"");
-    if (!mapDone) Fail(line, "there is no map");
+    if (!mapDone) Fail(std::max(line, 1), "there is no map");  // an empty file too: line 1, not 0
     if (!sawMine) Fail(1, "there is no \"mine\" line");
   }
 
@@ -146,25 +171,28 @@ class Parser {
     l.line = line;
     if (w.size() < 2) Fail(line, "expected \"layer NAME rows A-B health H force F color #rrggbb\"");
     l.name = w[1];
+    // The name goes into the interior's object names, and those into a JSON file.
+    if (!std::all_of(l.name.begin(), l.name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }))
+      Fail(line, "layer name \"" + Shown(l.name) + "\" is not letters, digits, - and _");
     bool rows = false, health = false, force = false, color = false;
     for (size_t i = 2; i < w.size(); i += 2) {
-      if (i + 1 >= w.size()) Fail(line, "\"" + w[i] + "\" needs a value");
+      if (i + 1 >= w.size()) Fail(line, "\"" + Shown(w[i]) + "\" needs a value");
       const std::string &key = w[i], &value = w[i + 1];
       if (key == "rows") {
         size_t dash = value.find('-');
         if (dash == std::string::npos || !ParseInt(value.substr(0, dash), l.firstRow) ||
             !ParseInt(value.substr(dash + 1), l.lastRow) || l.firstRow < 0 || l.lastRow < l.firstRow)
-          Fail(line, "rows \"" + value + "\" is not a range like 8-19");
+          Fail(line, "rows \"" + Shown(value) + "\" is not a range like 8-19");
         rows = true;
       } else if (key == "health") {
-        if (!ParseFloat(value, l.health) || l.health <= 0) Fail(line, "health \"" + value + "\" is not above 0");
+        if (!ParseFloat(value, l.health) || l.health <= 0) Fail(line, "health \"" + Shown(value) + "\" is not above 0");
         health = true;
       } else if (key == "force") {
-        if (!ParseFloat(value, l.breakForce) || l.breakForce < 0) Fail(line, "force \"" + value + "\" is not 0 or more");
+        if (!ParseFloat(value, l.breakForce) || l.breakForce < 0) Fail(line, "force \"" + Shown(value) + "\" is not 0 or more");
         force = true;
       } else if (key == "color" || key == "top") {
         wc::Color c;
-        if (!ParseColor(value, c)) Fail(line, key + " \"" + value + "\" is not a colour like #a0603a");
+        if (!ParseColor(value, c)) Fail(line, key + " \"" + Shown(value) + "\" is not a colour like #a0603a");
         if (key == "color") {
           l.color = c;
           color = true;
@@ -172,7 +200,7 @@ class Parser {
           l.top = c;
         }
       } else {
-        Fail(line, "unknown layer setting \"" + key + "\" (rows, health, force, color, top)");
+        Fail(line, "unknown layer setting \"" + Shown(key) + "\" (rows, health, force, color, top)");
       }
     }
     if (!rows || !health || !force || !color) Fail(line, "a layer needs rows, health, force and color");
@@ -189,10 +217,10 @@ class Parser {
     if ((w.size() - 2) % 2 != 0) Fail(line, "goods come in pairs: a good and its weight");
     for (size_t i = 2; i + 1 < w.size(); i += 2) {
       auto good = wc::EnumParse<ItemType>(w[i]);
-      if (!good || *good == ItemType::ProcessedGold) Fail(line, "unknown good \"" + w[i] + "\" (Oil or RawGold)");
+      if (!good || *good == ItemType::ProcessedGold) Fail(line, "unknown good \"" + Shown(w[i]) + "\" (Oil or RawGold)");
       int weight = 0;
-      if (!ParseInt(w[i + 1], weight) || weight <= 0) Fail(line, "weight \"" + w[i + 1] + "\" is not a whole number above 0");
-      if (d.goods.count(*good)) Fail(line, w[i] + " is listed twice");
+      if (!ParseInt(w[i + 1], weight) || weight <= 0) Fail(line, "weight \"" + Shown(w[i + 1]) + "\" is not a whole number above 0");
+      if (d.goods.count(*good)) Fail(line, Shown(w[i]) + " is listed twice");
       d.goods[*good] = weight;
     }
     _layout.deposits.push_back(std::move(d));
@@ -203,10 +231,10 @@ class Parser {
     std::vector<const LayoutLayer*> byRow(size_t(rows), nullptr);
     for (const auto& l : _layout.layers) {
       if (l.lastRow >= rows)
-        Fail(l.line, "layer " + l.name + " reaches row " + std::to_string(l.lastRow) + " but the map has rows 0-" +
+        Fail(l.line, "layer " + Shown(l.name) + " reaches row " + std::to_string(l.lastRow) + " but the map has rows 0-" +
                          std::to_string(rows - 1));
       for (int r = l.firstRow; r <= l.lastRow; ++r) {
-        if (byRow[size_t(r)]) Fail(l.line, "layer " + l.name + " overlaps layer " + byRow[size_t(r)]->name + " at row " + std::to_string(r));
+        if (byRow[size_t(r)]) Fail(l.line, "layer " + Shown(l.name) + " overlaps layer " + Shown(byRow[size_t(r)]->name) + " at row " + std::to_string(r));
         byRow[size_t(r)] = &l;
       }
     }

@@ -124,5 +124,36 @@ TEST_F(DestructibleMinesControllerTest, RelaysEachInteriorsLastDepositAndListens
   EXPECT_EQ(ended, 2);
 }
 
+// The emptied-mine signal lives only while the level runs, so a mine emptied before a restart
+// must tell it again on its first visit, or the next location is never offered.
+TEST_F(DestructibleMinesControllerTest, AMineUsedUpBeforeARestartTellsItOnItsFirstVisit) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> savedEmpty;  // Mine1 has deposits 0 and 1
+    int expected;
+  };
+  const Case cases[] = {
+      {"nothing emptied yet", {}, 0},
+      {"one of two emptied", {1}, 0},
+      {"both emptied", {0, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    progress.MinesData.GetData(MineType::Mine1).DestroyedOilDepositsIds = c.savedEmpty;
+    StartLevel();
+    int ended = 0;
+    {
+      auto sub = controller->AllOilDepositsEnded.Subscribe([&] { ++ended; });
+      Enter(MineType::Mine1);
+      EXPECT_EQ(ended, c.expected);
+      Leave();
+      Enter(MineType::Mine1);
+      EXPECT_EQ(ended, c.expected) << "a later visit in the same run tells nothing new";
+      Leave();
+    }
+    fx.reset();
+  }
+}
+
 }  // namespace
 }  // namespace wildcat::test

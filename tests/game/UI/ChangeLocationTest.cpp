@@ -2,9 +2,12 @@
 // after every later visit), the press that pays and celebrates at once, and after the delay the
 // save on the next level before that level loads; a restart then opens it.
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Analytics.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiModule.h"
 #include "game/Infrastructure/GameBootstrapper.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/MiningLogic/MiningSystem.h"
@@ -123,6 +126,74 @@ TEST_F(ChangeLocationTest, ThePressPaysAtOnceThenSavesTheNextLevelBeforeLoadingI
   fx.Seconds(3);
   EXPECT_EQ(fx.engine().ActiveSceneName(), "Level2");
   EXPECT_EQ(Progress().CashData.CashCount, 30 + reward);
+}
+
+TEST_F(ChangeLocationTest, TheNextLocationOpensWithFreshMines) {
+  // Mine1 used up, a dig into Mine2 and a low tank: the next location's mines of the same types
+  // are new ground with full tanks, or its Mine1 would be the empty one left behind.
+  Boot();
+  MineData& mine1 = Progress().MinesData.GetData(MineType::Mine1);
+  mine1.DestroyedGroundBlocksIds = {3, 4};
+  mine1.DestroyedOilDepositsIds = {0, 1, 2};
+  Progress().MinesData.GetData(MineType::Mine2).DestroyedGroundBlocksIds = {7};
+  FuelData& fuel = Progress().FuelsData.GetFuelData(MineType::Mine1);
+  fuel.SetMaxFuelValue(130);
+  fuel.SetCurrentFuelCount(12);
+  OilUsedUp();
+  fx.Seconds(1);
+  Panel().NextLevelButton()->onClick.Invoke();
+  EXPECT_EQ(Progress().MinesData.GetData(MineType::Mine1).DestroyedOilDepositsIds.size(), 3u)
+      << "the records stay as they are while the level is still on screen";
+  int frames = 0;
+  while (!Loading() && frames < 300) fx.Frames(1), ++frames;
+  ASSERT_TRUE(Loading());
+  EXPECT_NE(Stored().find(R"("DestroyedGroundBlocksIds":[],"DestroyedOilDepositsIds":[])"), std::string::npos) << Stored();
+  EXPECT_EQ(Stored().find(R"("DestroyedOilDepositsIds":[0)"), std::string::npos) << Stored();
+  EXPECT_EQ(Stored().find(R"("DestroyedGroundBlocksIds":[7])"), std::string::npos) << Stored();
+  EXPECT_NE(Stored().find(R"("CurrentFuelCount":130,"MaxFuelCount":130)"), std::string::npos)
+      << "a full tank of the upgraded size: " << Stored();
+  fx.Seconds(2);
+  ASSERT_EQ(fx.engine().ActiveSceneName(), "Level2");
+  EXPECT_TRUE(Progress().MinesData.GetData(MineType::Mine1).DestroyedOilDepositsIds.empty());
+}
+
+TEST_F(ChangeLocationTest, TheOfferNeverTakesAPressMeantForAWindow) {
+  // The NEXT LOCATION button crosses the middle of the screen, where the upgrade pages have rows:
+  // with the move offered, every button of every page and of the hire card still takes its press.
+  wc::Screen::SetSize(540, 960);
+  fx.engine().AddModule(std::make_unique<wc::InputModule>());
+  fx.engine().AddModule(std::make_unique<wc::UiModule>());
+  Boot();
+  OilUsedUp();
+  fx.Seconds(1);
+  ASSERT_TRUE(Panel().IsOffered());
+  auto* hud = wc::FindObjectOfType<HeadUpDisplay>();
+  auto pressable = [](wc::GameObject& window) {
+    std::vector<std::string> missed;
+    int buttons = 0;
+    for (wc::Button* button : window.GetComponentsInChildren<wc::Button>()) {
+      auto geometry = wc::ComputeUiGeometry(button->gameObject());
+      if (!geometry) continue;
+      ++buttons;
+      wc::GameObject* hit = wc::UiModule::Current()->Raycast(wc::Apply(geometry->toScreen, geometry->LocalRect().center()));
+      if (!hit || !(hit == &button->gameObject() || hit->transform().IsChildOf(button->transform())))
+        missed.push_back(button->gameObject().Path() + " (pressed: " + (hit ? hit->Path() : "nothing") + ")");
+    }
+    EXPECT_GT(buttons, 0) << window.Path();
+    return missed;
+  };
+  UpgradePanelsHolder& upgrades = *hud->UpgradePanelsHolder();
+  for (UpgradeType type : {UpgradeType::Drill, UpgradeType::Hero, UpgradeType::FuelStation}) {
+    upgrades.OnHeroEnteredToUpgradePoint(type);
+    fx.Seconds(0.5);
+    ASSERT_TRUE(upgrades.IsOpen());
+    EXPECT_EQ(pressable(upgrades.gameObject()), std::vector<std::string>{}) << wc::EnumName(type);
+    upgrades.OnHeroExitedToUpgradePoint(type);
+    fx.Seconds(0.5);
+  }
+  hud->HireWorkerPanel()->Activate();
+  fx.Seconds(0.5);
+  EXPECT_EQ(pressable(hud->HireWorkerPanel()->gameObject()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ void ChangeLocationPanel::Construct(MinesOilDepositsObserver* observer) {
 void ChangeLocationPanel::LoadProgress(PlayerProgress& progress) {
   _levelData = &progress.LevelData;
   _cashData = &progress.CashData;
+  _progress = &progress;
 }
 
 void ChangeLocationPanel::Start() {
@@ -61,6 +62,16 @@ wc::Routine ChangeLocationPanel::LoadNextLevel() {
   wc::Analytics::ProgressionCompleted();
   co_await wc::WaitSeconds{_delayBeforeLoadNextLevel};
   if (_levelData) _levelData->CurrentLevel = _secondLevelName;
+  // Mines are recorded by type, and the next location has mines of the same types: without this
+  // its Mine1 would open as the used-up Mine1 left behind. The records are emptied in place, since
+  // this level's objects hold them until it unloads.
+  if (PlayerProgress* progress = _progress) {
+    for (MineData& mine : progress->MinesData.MineDatas) {
+      mine.DestroyedGroundBlocksIds.clear();
+      mine.DestroyedOilDepositsIds.clear();
+    }
+    for (FuelData& fuel : progress->FuelsData.FuelDatas) fuel.SetCurrentFuelCount(fuel.MaxFuelCount);
+  }
   wc::Analytics::ProgressionStarted(2);
   auto& services = AllServices::Container();
   // The reward and the new level name reach the store before the level changes: a restart from

@@ -1,7 +1,8 @@
 // The offer of the next location: shown once a mine's oil deposits are used up (and again after
 // every later visit that ends so), its button pays the reward, celebrates and, after a short
 // delay, saves the progress on the next level and loads it. A restart from then on opens the next
-// location with the reward in the cash.
+// location with the reward in the cash. The next location's mines are new ground: their records
+// (the parts and pockets gone, the fuel in their tanks) start afresh there.
 #pragma once
 
 #include "engine/core/PerInstance.h"
@@ -62,6 +63,7 @@ class ChangeLocationPanel : public wc::Component, public ISavedProgressReader {
   wc::PerInstance<wc::Ref<MinesOilDepositsObserver>> _minesOilDepositsObserver;
   wc::PerInstance<LevelData*> _levelData;
   wc::PerInstance<CashData*> _cashData;
+  wc::PerInstance<PlayerProgress*> _progress;
   wc::PerInstance<bool> _isMoving;
   wc::Subscription _allOilSucked, _click;
 };
