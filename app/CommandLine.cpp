@@ -26,7 +26,7 @@ struct ValueFlag {
 constexpr ValueFlag kValueFlags[] = {
     {"--seconds", "S"},    {"--frames", "N"},      {"--fixed-dt", "S"},      {"--seed", "N"},         {"--save-dir", "DIR"},
     {"--assets", "DIR"},   {"--script", "FILE"},   {"--dump-state", "FILE"}, {"--screenshot", "FILE"},
-    {"--store-log", "FILE"},
+    {"--store-log", "FILE"}, {"--window", "WxH"},
 };
 constexpr const char* kSwitches[] = {"--headless", "--help", "-h"};
 
@@ -84,6 +84,20 @@ std::string ParseWholeFlag(const char* flag, const std::string& text, T hi, cons
   return fmt::format("{} needs {} from 0 to {}, not {}", flag, what, hi, Quoted(text));
 }
 
+// "540x960": two whole numbers of pixels, each from kMinWindowSide to kMaxWindowSide.
+std::string ParseWindowFlag(const std::string& text, WindowSize& out) {
+  auto side = [](std::string_view part, int& v) {
+    auto r = std::from_chars(part.data(), part.data() + part.size(), v);
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos && r.ec == std::errc() &&
+           r.ptr == part.data() + part.size() && v >= kMinWindowSide && v <= kMaxWindowSide;
+  };
+  std::string_view t = text;
+  auto x = t.find_first_of("xX");
+  if (x != std::string_view::npos && side(t.substr(0, x), out.width) && side(t.substr(x + 1), out.height)) return {};
+  return fmt::format("--window needs a size WIDTHxHEIGHT in pixels, each from {} to {} (such as 540x960), not {}",
+                     kMinWindowSide, kMaxWindowSide, Quoted(text));
+}
+
 std::string HelpFooter() {
   std::string s =
       "Exit codes:\n"
@@ -128,13 +142,20 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   app.fallthrough();
   app.allow_extras();
   app.footer(HelpFooter());
-  std::string seconds, frames, fixedDt, seed, saveDir, assetsDir;
+  std::string seconds, frames, fixedDt, seed, saveDir, assetsDir, windowSize;
   app.add_flag("--headless", o.headless, "run without a window, on a fixed clock, as fast as possible");
   app.add_option("--seconds", seconds, fmt::format("stop after the run has gone on this long, paused or not (0 to {:.0f} s)", kMaxSeconds))->type_name("S");
   app.add_option("--frames", frames, fmt::format("stop after this many frames (0 to {})", kMaxFrames))->type_name("N");
   app.add_option("--fixed-dt", fixedDt,
-                 fmt::format("frame time of a headless run, in seconds ({} to {}; default 1/30)", kMinFixedDt, kMaxFixedDt))
+                 fmt::format("frame time in seconds ({} to {}; default 1/30): a headless run's, and given to a windowed "
+                             "run, each frame steps the clock by it however long drawing takes",
+                             kMinFixedDt, kMaxFixedDt))
       ->type_name("S");
+  app.add_option("--window", windowSize,
+                 fmt::format("open the window at this size in pixels, WIDTHxHEIGHT ({} to {} each; default 540x960 or "
+                             "the last run's size)",
+                             kMinWindowSide, kMaxWindowSide))
+      ->type_name("WxH");
   app.add_option("--seed", seed, "seed of the random numbers, 0 to 2^64-1 (a headless run repeats for a seed)")->type_name("N");
   app.add_option("--save-dir", saveDir, "save folder (default $XDG_DATA_HOME/wildcat, else ~/.local/share/wildcat)")
       ->type_name("DIR");
@@ -206,6 +227,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
     if (auto e = ParseSecondsFlag("--fixed-dt", fixedDt, kMinFixedDt, kMaxFixedDt, "a frame time in seconds", o.fixedDt);
         !e.empty())
       return refuse(e);
+    o.fixedDtGiven = true;
+  }
+  if (app.count("--window")) {
+    WindowSize size;
+    if (auto e = ParseWindowFlag(windowSize, size); !e.empty()) return refuse(e);
+    o.window = size;
   }
   if (app.count("--seed")) {
     if (auto e = ParseWholeFlag<uint64_t>("--seed", seed, UINT64_MAX, "a whole number", o.seed); !e.empty()) return refuse(e);
@@ -213,6 +240,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   if (app.count("--script") && o.script.empty()) return refuse("--script needs a file name");
   if (o.headless && !o.screenshot.empty())
     return refuse("--screenshot needs a window: drop --headless (and run under xvfb-run -a where there is no display)");
+  if (o.headless && o.window)
+    return refuse("--window sizes the window and a headless run has none: drop one of them");
 
   o.saveDir = saveDir.empty() ? wc::DefaultSaveFolder() : std::filesystem::path(saveDir);
   if (const char* env = std::getenv("WILDCAT_ASSETS"); env && *env && assetsDir.empty()) assetsDir = env;

@@ -18,6 +18,9 @@ inline constexpr double kMaxSeconds = 1e6;
 inline constexpr int64_t kMaxFrames = 1'000'000'000;
 inline constexpr double kMinFixedDt = 1e-4;
 inline constexpr double kMaxFixedDt = 1.0;
+// A window side, in pixels: from a size no layout is meant for up to what GL drivers still draw.
+inline constexpr int kMinWindowSide = 64;
+inline constexpr int kMaxWindowSide = 8192;
 
 struct PrefsCommand {
   std::string verb;  // "get", "set" or "delete"

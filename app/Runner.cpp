@@ -17,6 +17,7 @@
 #include "app/DriveTo.h"
 #include "app/EngineModules.h"
 #include "app/ScenarioCommands.h"
+#include "app/ScreenshotCommand.h"
 #include "app/TutorialCommands.h"
 #include "app/StoreLog.h"
 #include "app/WindowMemory.h"
@@ -127,6 +128,7 @@ CommandTable AllCommands() {
   AddTutorialCommands(commands);
   AddAutoplayCommand(commands);
   AddDesktopCommands(commands);
+  AddScreenshotCommand(commands);
   return commands;
 }
 
@@ -157,9 +159,8 @@ std::string CheckDisplay() {
 class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;
-  void Wait(int targetFrameRate) {
-    int fps = targetFrameRate > 0 ? targetFrameRate : kDefaultFrameRate;
-    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  void Wait(double periodSeconds) {
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(periodSeconds));
     auto now = Clock::now();
     _next = _started && now - _next < period ? _next + period : now + period;
     _started = true;
@@ -170,6 +171,13 @@ class FramePacer {
   Clock::time_point _next;
   bool _started = false;
 };
+
+// The shortest time a windowed frame takes. On a fixed clock it is the clock's step, so the game
+// never runs ahead of the wall clock and plays at its own speed whenever drawing keeps up.
+double FramePeriod(const RunOptions& o, int targetFrameRate) {
+  if (o.fixedDtGiven) return o.fixedDt;
+  return 1.0 / (targetFrameRate > 0 ? targetFrameRate : kDefaultFrameRate);
+}
 
 }  // namespace
 
@@ -196,7 +204,14 @@ int Run(const RunOptions& o) {
       return 2;
     }
     wc::Window::Options options;
-    options.remembered = ReadWindowPlace(o.saveDir);
+    if (o.window) {
+      // A size asked for is the size wanted (a screenshot's, say): not fitted to where the window
+      // was last time.
+      options.width = o.window->width;
+      options.height = o.window->height;
+    } else {
+      options.remembered = ReadWindowPlace(o.saveDir);
+    }
     window = std::make_unique<wc::Window>(options);
     if (!window->Ok()) {
       // A display that is named but does not answer is no display either; a display without the
@@ -210,6 +225,9 @@ int Run(const RunOptions& o) {
     }
     wc::Screen::SetSize(window->Width(), window->Height());  // cameras and layout built at load see the real size
     if (!window->PlacementNote().empty()) wc::ReportNote("window.placed", "{}", window->PlacementNote());
+    if (o.window && (window->Width() != o.window->width || window->Height() != o.window->height))
+      wc::ReportNote("window.size", "--window {}x{}: the window system made it {}x{} pixels", o.window->width,
+                     o.window->height, window->Width(), window->Height());
   }
 
   wc::PrefsStore store(o.saveDir);
@@ -237,6 +255,7 @@ int Run(const RunOptions& o) {
     Settings::Load(&store);
     if (!engine.LoadSceneNow("Initial")) return 1;
 
+    SetFramesForScreenshots(window != nullptr);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     FramePacer pacer;
@@ -267,11 +286,13 @@ int Run(const RunOptions& o) {
         dt = std::chrono::duration<float>(now - last).count();
         last = now;
         dt = std::min(dt, 0.25f);  // a stalled window must not throw the simulation far ahead
+        if (o.fixedDtGiven) dt = float(o.fixedDt);
       }
       engine.Tick(dt);
       if (window) {
+        TakeRequestedScreenshot(engine);  // the frame is in the back buffer until it is shown
         window->Present();
-        pacer.Wait(engine.time().targetFrameRate);
+        pacer.Wait(FramePeriod(o, engine.time().targetFrameRate));
       }
     }
     if (!FinishEngineModules(engine, o)) exitCode = exitCode ? exitCode : 1;

@@ -11,11 +11,21 @@
 
 namespace wildcat::app {
 
+struct WindowSize {
+  int width = 0, height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
 struct RunOptions {
   bool headless = false;
   std::optional<double> seconds;
   std::optional<int64_t> frames;
   double fixedDt = 1.0 / 30.0;
+  // --fixed-dt was given: a windowed run steps its clock by fixedDt too, however long a frame takes
+  // to draw (a headless run always does).
+  bool fixedDtGiven = false;
+  // --window WxH: the window opens at exactly this size, wherever it was last time.
+  std::optional<WindowSize> window;
   uint64_t seed = 1;
   std::filesystem::path saveDir;
   std::filesystem::path assetsDir;

@@ -26,7 +26,13 @@ uint32_t UiMeshBuilder::PackColor(Color c, uint8_t out[4]) const {
     float lum = (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * 0.75f + 0.1f;
     c = {lum, lum, lum, c.a * 0.8f};
   }
-  auto q = [](float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); };
+  // Rounds half up, as lround does for these non-negative values, without its libm call: this
+  // runs four times for every quad of every glyph each frame.
+  auto q = [](float v) {
+    float s = Clamp01(v) * 255.0f;
+    auto whole = uint8_t(s);
+    return uint8_t(whole + (s - float(whole) >= 0.5f ? 1 : 0));
+  };
   out[0] = q(c.r), out[1] = q(c.g), out[2] = q(c.b), out[3] = q(c.a);
   return out[3];
 }

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace wc {
 
@@ -20,21 +22,39 @@ UiModule* g_ui = nullptr;
 
 constexpr float kPressedShade = 0.8f;
 
+// The component as a UI component, or null. The layout asks this of every component of every
+// element, and of the objects above each canvas, every frame: a dynamic_cast walks the type's
+// bases comparing type names, so the answer is worked out once per concrete type. (The same type
+// may have two type_info objects across libraries: each gets its own, equally right, entry.)
+UiBehaviour* AsUi(Component* c) {
+  static std::unordered_map<const std::type_info*, bool> isUi;
+  const std::type_info* type = &typeid(*c);
+  auto it = isUi.find(type);
+  if (it == isUi.end()) it = isUi.emplace(type, dynamic_cast<UiBehaviour*>(c) != nullptr).first;
+  return it->second ? static_cast<UiBehaviour*>(c) : nullptr;
+}
+
+template <class T>
+const T* UiOfKind(const std::unique_ptr<Component>& c, UiBehaviour::Kind kind) {
+  const UiBehaviour* u = AsUi(c.get());
+  return u && u->UiKind() == kind ? static_cast<const T*>(u) : nullptr;
+}
+
 const RectTransform* FindRect(const GameObject& g) {
   for (auto& c : g.Components())
-    if (auto* r = dynamic_cast<const RectTransform*>(c.get()); r && !r->IsDestroyed()) return r;
+    if (auto* r = UiOfKind<RectTransform>(c, UiBehaviour::Kind::RectTransform); r && !r->IsDestroyed()) return r;
   return nullptr;
 }
 
 const Canvas* EnabledCanvasOn(const GameObject& g) {
   for (auto& c : g.Components())
-    if (auto* cv = dynamic_cast<const Canvas*>(c.get()); cv && cv->IsActiveAndEnabled()) return cv;
+    if (auto* cv = UiOfKind<Canvas>(c, UiBehaviour::Kind::Canvas); cv && cv->IsActiveAndEnabled()) return cv;
   return nullptr;
 }
 
 const HorizontalLayoutGroup* EnabledLayoutOn(const GameObject& g) {
   for (auto& c : g.Components())
-    if (auto* l = dynamic_cast<const HorizontalLayoutGroup*>(c.get()); l && l->IsActiveAndEnabled()) return l;
+    if (auto* l = UiOfKind<HorizontalLayoutGroup>(c, UiBehaviour::Kind::LayoutGroup); l && l->IsActiveAndEnabled()) return l;
   return nullptr;
 }
 
@@ -315,7 +335,7 @@ void UiModule::Walk(GameObject& obj, const UiGeometry& parent, const WalkState& 
   Button* button = nullptr;
   const HorizontalLayoutGroup* row = nullptr;
   for (auto& comp : obj.Components()) {
-    auto* u = dynamic_cast<UiBehaviour*>(comp.get());
+    UiBehaviour* u = AsUi(comp.get());
     if (!u || u->IsDestroyed()) continue;
     switch (u->UiKind()) {
       case UiBehaviour::Kind::RectTransform: rt = static_cast<RectTransform*>(u); break;

@@ -32,6 +32,19 @@ TEST(CommandLine, TakesEachFlagsValue) {
   EXPECT_EQ(c.run.seed, UINT64_MAX);
   EXPECT_EQ(c.run.saveDir, "/tmp/w");
   EXPECT_EQ(c.run.dumpState, "-odd-name.json");  // a value that looks like a flag, given with '='
+  EXPECT_TRUE(c.run.fixedDtGiven);
+  EXPECT_FALSE(c.run.window);
+
+  // A windowed run keeps the clock of its frames unless --fixed-dt is given; --window takes both
+  // spellings of the x.
+  CommandLine w = Parse({"--window", "1080X1920"});
+  ASSERT_EQ(w.action, CommandLine::Action::Run) << w.error;
+  EXPECT_FALSE(w.run.fixedDtGiven);
+  EXPECT_EQ(w.run.window, (wildcat::app::WindowSize{1080, 1920}));
+  CommandLine edges = Parse({"--window=64x8192", "--fixed-dt", "0.05"});
+  ASSERT_EQ(edges.action, CommandLine::Action::Run) << edges.error;
+  EXPECT_EQ(edges.run.window, (wildcat::app::WindowSize{64, 8192}));
+  EXPECT_TRUE(edges.run.fixedDtGiven);
 
   CommandLine p = Parse({"prefs", "set", "Greeting", "-1", "--save-dir", "/tmp/w"});
   ASSERT_EQ(p.action, CommandLine::Action::Prefs) << p.error;
@@ -46,7 +59,22 @@ TEST(CommandLine, RefusesWhatIsWrongInPlainWords) {
     std::vector<std::string> args;
     std::string message;  // the whole sentence
   };
+  const std::string kWindowSizes = "--window needs a size WIDTHxHEIGHT in pixels, each from 64 to 8192 (such as 540x960), not ";
   const Case cases[] = {
+      {{"--window", "abc"}, kWindowSizes + "\"abc\""},
+      {{"--window", "540"}, kWindowSizes + "\"540\""},
+      {{"--window", "540x"}, kWindowSizes + "\"540x\""},
+      {{"--window", "x960"}, kWindowSizes + "\"x960\""},
+      {{"--window", "63x960"}, kWindowSizes + "\"63x960\""},
+      {{"--window", "540x8193"}, kWindowSizes + "\"540x8193\""},
+      {{"--window", "540x960x2"}, kWindowSizes + "\"540x960x2\""},
+      {{"--window", "-540x960"}, kWindowSizes + "\"-540x960\""},
+      {{"--window", "540 x960"}, kWindowSizes + "\"540 x960\""},
+      {{"--window", "540*960"}, kWindowSizes + "\"540*960\""},
+      {{"--window", "+540x960"}, kWindowSizes + "\"+540x960\""},
+      {{"--window", "1e3x960"}, kWindowSizes + "\"1e3x960\""},
+      {{"--window", "99999999999x960"}, kWindowSizes + "\"99999999999x960\""},
+      {{"--headless", "--window", "540x960"}, "--window sizes the window and a headless run has none: drop one of them"},
       {{"--seconds", "abc"}, "--seconds needs a number of seconds from 0 to 1000000, not \"abc\""},
       {{"--seconds", "nan"}, "--seconds needs a number of seconds from 0 to 1000000, not \"nan\""},
       {{"--seconds", "inf"}, "--seconds needs a number of seconds from 0 to 1000000, not \"inf\""},

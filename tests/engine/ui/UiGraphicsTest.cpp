@@ -1,10 +1,12 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UiAtlas.h"
+#include "engine/ui/UiMesh.h"
 #include "engine/ui/UiTweens.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -241,6 +243,39 @@ TEST(UiDrawList, ACanvasIsOneDrawCommandInWindowPixels) {
   for (auto& v : list.vertices) {
     EXPECT_GE(v.x, -50);
     EXPECT_LE(v.x, 540 + 50);
+  }
+}
+
+TEST(UiDrawList, ColoursRoundToTheNearestByteAfterTintAndGrey) {
+  struct Case {
+    wc::Color colour;
+    wc::UiColorMod mod;
+    std::array<int, 4> bytes;  // r, g, b, a; a of 0 draws nothing
+  };
+  const wc::UiColorMod plain, halfTint{{0.5f, 1, 1, 0.5f}, false}, grey{{1, 1, 1, 1}, true};
+  const float below = 0.5f / 255 - 1e-6f, above = 0.5f / 255 + 1e-6f;
+  const Case cases[] = {
+      {{0, 1, 0.5f, 1}, plain, {0, 255, 128, 255}},          // 127.5 rounds up
+      {{below, above, 2, 1}, plain, {0, 1, 255, 255}},       // either side of a half; above 1 clamps
+      {{-0.3f, 0.2f, 1, 1}, plain, {0, 51, 255, 255}},       // below 0 clamps
+      {{1, 1, 1, 1}, halfTint, {128, 255, 255, 128}},       // the tint multiplies before rounding
+      {{1, 0, 0, 1}, grey, {83, 83, 83, 204}},               // 255 * (0.3 * 0.75 + 0.1), alpha * 0.8
+      {{1, 1, 1, below}, plain, {0, 0, 0, 0}},               // fully transparent: no quad
+  };
+  for (const Case& c : cases) {
+    wc::DrawList2D list;
+    wc::UiMeshBuilder mesh(list);
+    mesh.Begin(wc::Affine2(1), c.mod);
+    mesh.Quad({0, 0}, {1, 1}, {0, 0}, {1, 1}, c.colour);
+    mesh.Finish();
+    if (c.bytes[3] == 0) {
+      EXPECT_TRUE(list.vertices.empty());
+      continue;
+    }
+    ASSERT_EQ(list.vertices.size(), 4u);
+    const auto& v = list.vertices[0];
+    EXPECT_EQ((std::array<int, 4>{v.r, v.g, v.b, v.a}), c.bytes)
+        << c.colour.r << " " << c.colour.g << " " << c.colour.b << " " << c.colour.a;
   }
 }
 
