@@ -13,10 +13,34 @@
 // substeps, kernel radius 2 spacings, XSPH 0.2); the pockets take 7 substeps, what holds their
 // rest density within 1 %. The counters: the mean and largest substeps, and for the pockets
 // the density error of their interior (mean and largest deviation from the rest density, percent).
-// MiningFrame (a whole Mine1 frame with the arm pumping a deposit) joins when the mine interiors
-// and their deposits exist.
+//   MiningFrame     the heaviest real mining frame: mining mode in Mine1 as a level runs it (the
+//                   engine's modules as a headless run has them: physics, the fluid, audio, UI),
+//                   its interior with every deposit on its solver, the arm steered through the drag
+//                   pad down to the biggest pocket; timed are the frames while the pump sucks it
+//                   (the pocket awake and draining, its gold flying in, the arm, camera and HUD
+//                   updating), one frame of 1/30 s (two fluid steps) each; once it is empty the
+//                   scene starts again, untimed
+#include "engine/audio/AudioModule.h"
+#include "engine/fluid/Fluid.h"
 #include "engine/fluid/FluidJobs.h"
 #include "engine/fluid/FluidSolver.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/UiModule.h"
+#include "game/ControlPanelLogic/ControlPanel.h"
+#include "game/Data/PlayerProgress.h"
+#include "game/DestructibleMines/DestructibleMine.h"
+#include "game/DestructibleMines/DestructibleMinesController.h"
+#include "game/FluidCustom/OilDeposit.h"
+#include "game/Infrastructure/AssetManagement/UpgradesConfig.h"
+#include "game/Infrastructure/Services/AllServices.h"
+#include "game/Infrastructure/Services/VibrationService.h"
+#include "game/MinesLogic/MinesEntersObserver.h"
+#include "game/MiningLogic/ManipulatorLogic/Manipulator.h"
+#include "game/MiningLogic/ManipulatorLogic/ManipulatorMovement.h"
+#include "game/MiningLogic/MiningSystem.h"
+#include "game/UI/HUD/Control/JoystickHandler.h"
+#include "game/UI/HUD/HeadUpDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +58,13 @@ using wc::fluid::Collider;
 using wc::fluid::Solver;
 
 constexpr float kStep = 1.0f / 60.0f;
+
+// The timed steps sit in functions of their own, so an instruction count can be taken of them
+// alone: valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedStep*'.
+[[gnu::noinline]] void TimedStep(Solver& solver) { solver.Simulate(kStep); }
+[[gnu::noinline]] void TimedStepAll(const std::vector<std::unique_ptr<Solver>>& solvers) {
+  for (auto& s : solvers) s->Simulate(kStep);
+}
 
 struct Scene {
   float radius = 0.025f;
@@ -105,13 +136,16 @@ std::unique_ptr<Solver> DamBreakSolver(const Scene& s) {
 void RunDamBreak(benchmark::State& state, const Scene& scene) {
   const int steps = 600;  // 10 s
   int substeps = 0, maxSubsteps = 0;
+  double pairs = 0, rebuilds = 0;
   for (auto _ : state) {
     auto solver = DamBreakSolver(scene);
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < steps; ++i) {
-      solver->Simulate(kStep);
+      TimedStep(*solver);
       substeps += solver->lastStep().substeps;
       maxSubsteps = std::max(maxSubsteps, solver->lastStep().substeps);
+      pairs += solver->lastStep().fluidPairs;
+      rebuilds += solver->lastStep().rebuilds;
     }
     auto t1 = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / steps);
@@ -120,6 +154,8 @@ void RunDamBreak(benchmark::State& state, const Scene& scene) {
   state.counters["particles"] = double(DamBreakSolver(scene)->ActiveCount());
   state.counters["meanSubsteps"] = double(substeps) / double(steps * state.iterations());
   state.counters["maxSubsteps"] = maxSubsteps;
+  state.counters["pairs"] = pairs / double(steps * state.iterations());
+  state.counters["rebuildsPerStep"] = rebuilds / double(steps * state.iterations());
 }
 
 void DamBreak(benchmark::State& state) { RunDamBreak(state, Scene{}); }
@@ -183,13 +219,18 @@ void PocketsAtRest(benchmark::State& state) {
   const bool sleep = state.range(0) != 0;
   std::vector<std::unique_ptr<Solver>> pockets;
   for (int k = 0; k < 3; ++k) pockets.push_back(Pocket(sleep, float(k) * 2.0f));
+  double pairs = 0, rebuilds = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    for (auto& p : pockets) p->Simulate(kStep);
+    TimedStepAll(pockets);
     auto t1 = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    pairs += pockets[0]->lastStep().fluidPairs;
+    rebuilds += pockets[0]->lastStep().rebuilds;
   }
   ReportPockets(state, pockets);
+  state.counters["pairs"] = pairs / double(state.iterations());
+  state.counters["rebuildsPerStep"] = rebuilds / double(state.iterations());
 }
 
 void PocketsAtRestParallel(benchmark::State& state) {
@@ -205,9 +246,132 @@ void PocketsAtRestParallel(benchmark::State& state) {
   ReportPockets(state, pockets);
 }
 
+// Mining mode in Mine1, wired as level assembly wires it, with the modules of a headless run.
+struct PumpingScene {
+  PumpingScene() {
+    engine.AddModule(std::make_unique<wc::PhysicsWorld>());
+    engine.AddModule(std::make_unique<wc::FluidModule>());
+    engine.AddModule(std::make_unique<wc::AudioModule>(wc::AudioModule::Options{.openDevice = false}));
+    engine.AddModule(std::make_unique<wc::UiModule>());
+    wildcat::AllServices::Container().RegisterSingle<wildcat::IVibrationService>(&vibration);
+    config = engine.resources().Load<wildcat::UpgradesConfig>("Configs/UpgradesConfig");
+    Reset();
+  }
+  ~PumpingScene() {
+    Clear();
+    wildcat::AllServices::Container().Reset();
+  }
+  void Clear() {
+    for (wc::GameObject* root : {hud, mining, desk, enters})
+      if (root) engine.DestroyImmediate(*root);
+    hud = mining = desk = enters = nullptr;
+  }
+  void Reset() {
+    Clear();
+    progress = std::make_unique<wildcat::PlayerProgress>("Level1", *config);
+    wildcat::FuelData& fuel = progress->FuelsData.GetFuelData(wildcat::MineType::Mine1);
+    fuel.MaxFuelCount = fuel.CurrentFuelCount = 1e9f;  // the tank never runs dry mid-benchmark
+    auto* h = wc::TemplateRef<wildcat::HeadUpDisplay>("HUD/HUD").Instantiate();
+    auto* ms = wc::TemplateRef<wildcat::MiningSystem>("MiningSystem/MiningSystem").Instantiate();
+    auto* d = wc::TemplateRef<wildcat::ControlPanel>("ControlPanel/ControlPanel").Instantiate();
+    auto& e = engine.CreateObject("MinesEntersObserver").AddComponent<wildcat::MinesEntersObserver>();
+    hud = &h->gameObject(), mining = &ms->gameObject(), desk = &d->gameObject(), enters = &e.gameObject();
+    h->Construct(nullptr, nullptr, config, nullptr);
+    ms->Construct(h, &e, config);
+    d->Construct(h->ControlPanelUI(), ms);
+    h->SetMiningSystem(ms);
+    for (wc::GameObject* root : {hud, mining})
+      for (auto* reader : root->GetComponentsInChildren<wildcat::ISavedProgressReader>(true))
+        reader->LoadProgress(*progress);
+    system = ms;
+    arm = ms->Manipulator();
+    stick = h->ControlPanelUI()->JoystickHandler();
+    engine.Tick(kFrame);
+    e.MineEntered.Invoke(wildcat::MineType::Mine1);
+    while (ms->Mode() != wildcat::MiningMode::mining) engine.Tick(kFrame);
+    // The biggest pocket.
+    pocket = nullptr;
+    auto* interior = ms->DestructibleMinesController()->SpawnedMine(wildcat::MineType::Mine1);
+    for (auto& dep : interior->OilDeposits())
+      if (dep && (!pocket || dep->ParticlesToFill() > pocket->ParticlesToFill())) pocket = dep.get();
+    pocketRef = wc::Ref<wildcat::OilDeposit>(pocket);
+    particles = pocket ? pocket->ParticlesToFill() : 0;
+    for (int i = 0; i < 40; ++i) engine.Tick(kFrame);  // the drill grows out, the pockets fill
+    h->ControlPanelUI()->Activate();
+    while (!arm->CanToControl()) engine.Tick(kFrame);
+    stick->PointerDownAt({0, 0});
+  }
+  // Steers the drill head at the pocket, as a finger on the drag pad would (the drill breaks what
+  // is in the way; touching the pocket brings the pump out, which docks and sucks).
+  void Frame() {
+    if (pocketRef) {
+      wc::Transform& head = arm->Movement() && arm->Movement()->Rigidbody() ? arm->Movement()->Rigidbody()->transform()
+                                                                           : arm->transform();
+      wc::Vec3 v = pocketRef->OilBottomPosition() - head.position();
+      wc::Vec2 way(v.x, v.y);
+      float len = glm::length(way);
+      stick->DragTo(len > 1e-3f ? way / len * 80.0f : wc::Vec2(0, -80));
+    }
+    engine.Tick(kFrame);
+  }
+  bool Sucking() const { return pocketRef && pocketRef->IsSucking(); }
+  bool Gone() const { return !pocketRef; }
+
+  static constexpr float kFrame = 1.0f / 30.0f;
+  wc::Engine engine{wc::Engine::Options{WILDCAT_ASSETS_DIR}};
+  wildcat::VibrationService vibration;
+  std::shared_ptr<wildcat::UpgradesConfig> config;
+  std::unique_ptr<wildcat::PlayerProgress> progress;
+  wc::GameObject *hud = nullptr, *mining = nullptr, *desk = nullptr, *enters = nullptr;
+  wildcat::MiningSystem* system = nullptr;
+  wildcat::Manipulator* arm = nullptr;
+  wildcat::JoystickHandler* stick = nullptr;
+  wildcat::OilDeposit* pocket = nullptr;
+  wc::Ref<wildcat::OilDeposit> pocketRef;
+  int particles = 0;
+};
+
+void MiningFrame(benchmark::State& state) {
+  PumpingScene scene;
+  auto reach = [&](benchmark::State* st) {
+    // Down to the pocket until the pump sucks; ten minutes of game time at most.
+    for (int i = 0; i < 18000 && !scene.Sucking(); ++i) scene.Frame();
+    if (!scene.Sucking() && st) st->SkipWithError("the pump never reached the pocket");
+  };
+  reach(&state);
+  std::vector<double> times;
+  int64_t resets = 0, fluidSteps = 0;
+  double fluidMs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    scene.Frame();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    state.SetIterationTime(times.back() / 1000.0);
+    const auto& fs = scene.engine.GetModule<wc::FluidModule>()->stats();
+    fluidSteps += fs.steps;
+    fluidMs += fs.cpuMs;
+    if (!scene.Sucking()) {
+      state.PauseTiming();
+      scene.Reset();
+      reach(nullptr);
+      ++resets;
+      state.ResumeTiming();
+    }
+  }
+  std::sort(times.begin(), times.end());
+  state.counters["pocketParticles"] = scene.particles;
+  state.counters["fluidMsPerFrame"] = fluidMs / double(std::max<size_t>(times.size(), 1));
+  state.counters["fluidStepsPerFrame"] = double(fluidSteps) / double(std::max<size_t>(times.size(), 1));
+  state.counters["p99FrameMs"] = times.empty() ? 0.0 : times[std::min(times.size() - 1, size_t(0.99 * double(times.size())))];
+  state.counters["worstFrameMs"] = times.empty() ? 0.0 : times.back();
+  state.counters["resets"] = double(resets);
+}
+
 }  // namespace
 
 BENCHMARK(DamBreak)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DamBreakLarge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PocketsAtRest)->ArgName("sleep")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(PocketsAtRestParallel)->ArgName("threads")->Arg(1)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The pockets take a fixed 600 steps (10 s), so an instruction count covers the same steps each run.
+BENCHMARK(PocketsAtRest)->ArgName("sleep")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(PocketsAtRestParallel)->ArgName("threads")->Arg(1)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(MiningFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -68,6 +68,11 @@ struct SolverWork {
   int widePairs = 0;
   std::vector<int32_t> wj, wRowEnd;
   bool pairsValid = false;
+  // The short lists (the pair arrays below) reach `margin` past the kernel radius when they come
+  // from the long ones, and serve while no particle has moved half of it from (cx, cy).
+  bool shortValid = false;
+  float margin = 0;
+  std::vector<float> cx, cy;
   float skin = 0;            // how much longer than the kernel radius the lists reach
   uint64_t pairsKind = 0;    // the kernel radius and rules they were made for
   uint64_t activeVersion = ~0ull;  // the solver's active set the order belongs to

@@ -166,7 +166,7 @@ StepFlags Load(Solver& s, SolverWork& w) {
   w.activeVersion = version;
   for (auto* v : {&w.x, &w.y, &w.px, &w.py, &w.bx, &w.by, &w.vx, &w.vy, &w.invMass, &w.mass, &w.radius, &w.invRest,
                   &w.gravityScale, &w.visc, &w.vort, &w.tension, &w.drag, &w.press, &w.diffuse, &w.density, &w.a,
-                  &w.contactNx, &w.contactNy, &w.tmpX, &w.tmpY, &w.omega,
+                  &w.contactNx, &w.contactNy, &w.tmpX, &w.tmpY, &w.omega, &w.cx, &w.cy,
                   &w.normalX, &w.normalY, &w.vol})
     Fit(*v, size_t(n));
   Fit(w.sums, size_t(n));
@@ -477,9 +477,9 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
   Fit(w.pk, std::max(w.pdx.size(), size_t(cursor)));
 }
 
-// The pairs of the long lists that are within the kernel radius now, with their separations
-// (what the first density pass of the substep starts from).
-void CompactPairs(SolverWork& w, const Kernel& k) {
+// The pairs of the long lists that are within `reach` (the kernel radius and the short lists'
+// margin) now, with their separations (what the first density pass of the substep starts from).
+void CompactPairs(SolverWork& w, const Kernel& k, float reach) {
   const int n = w.n;
   const float* __restrict px = w.px.data();
   const float* __restrict py = w.py.data();
@@ -490,7 +490,7 @@ void CompactPairs(SolverWork& w, const Kernel& k) {
   int32_t* __restrict rowEnd = w.rowEnd.data();
   float* __restrict pdx = w.pdx.data();
   float* __restrict pdy = w.pdy.data();
-  const float h2 = k.h2, tiny2 = k.tiny * k.tiny;
+  const float h2 = reach * reach, tiny2 = k.tiny * k.tiny;
   w.onSpot.clear();
   w.onSpotI.clear();
   int cursor = 0, q = 0;
@@ -842,8 +842,8 @@ void CorrectionPass(SolverWork& w, bool uniformMass) {
   float* __restrict py = w.py.data();
   int p = 0;
   if (uniformMass) {
-    // One mass: no per-neighbour mass loads (the same arithmetic as below, so the same bits).
-    const float m = n ? mass[0] : 1, imm = n ? im[0] : 0;
+    // One mass: it cancels against its inverse, so a pair's move is the same value, once with
+    // each sign, and needs no mass at all.
     for (int r = 0; r < n; ++r) {
       const int end = rowEnd[r];
       if (p == end) continue;
@@ -851,11 +851,11 @@ void CorrectionPass(SolverWork& w, bool uniformMass) {
       const float ai = a[i];
       Float4 si = zero;
       for (; p < end; ++p) {
-        const float c = ai * m + a[pj[p]] * m;
-        si += c * pk[p];
-        moves[pj[p]] -= (imm * c) * pk[p];
+        const Float4 u = (ai + a[pj[p]]) * pk[p];
+        si += u;
+        moves[pj[p]] -= u;
       }
-      moves[i] += imm * si;
+      moves[i] += si;
     }
   } else {
     for (int r = 0; r < n; ++r) {
@@ -1100,9 +1100,16 @@ void Solver::Simulate(float dt) {
   // for lists to outlive a substep: they are made exact, every substep.
   const bool calmStep = vmax * hs < 0.05f * reach;
   const float skin = calmStep ? 0.15f * reach : 0.0f;
+  // The short lists taken from the long ones reach a little past the kernel radius too, and serve
+  // until some particle has moved half of that: pairs beyond the kernel radius weigh exactly
+  // nothing, so the result is the same as with exact lists, for a pass that only gathers the
+  // separations in place of a pass that also sorts the pairs out.
+  const float margin = std::min(0.02f * reach, skin);
 
   int rebuilds = 0;
   for (int sub = 0; sub < substeps; ++sub) {
+    // Gravity, the predicted positions and how far they are from where the lists were made.
+    float moved2 = 0, movedShort2 = 0;
     for (int i = 0; i < n; ++i) {
       if (w.invMass[size_t(i)] > 0) {
         w.vx[size_t(i)] += hs * g.x * w.gravityScale[size_t(i)];
@@ -1110,15 +1117,14 @@ void Solver::Simulate(float dt) {
       }
       w.px[size_t(i)] = w.x[size_t(i)] + hs * w.vx[size_t(i)];
       w.py[size_t(i)] = w.y[size_t(i)] + hs * w.vy[size_t(i)];
+      const float dx = w.px[size_t(i)] - w.bx[size_t(i)], dy = w.py[size_t(i)] - w.by[size_t(i)];
+      moved2 = std::max(moved2, dx * dx + dy * dy);
+      const float sx = w.px[size_t(i)] - w.cx[size_t(i)], sy = w.py[size_t(i)] - w.cy[size_t(i)];
+      movedShort2 = std::max(movedShort2, sx * sx + sy * sy);
     }
     bool rebuild = !w.pairsValid || w.skin != skin;
     if (!rebuild) {
       const float limit = 0.5f * w.skin;
-      float moved2 = 0;
-      for (int i = 0; i < n; ++i) {
-        const float dx = w.px[size_t(i)] - w.bx[size_t(i)], dy = w.py[size_t(i)] - w.by[size_t(i)];
-        moved2 = std::max(moved2, dx * dx + dy * dy);
-      }
       rebuild = moved2 > limit * limit;
     }
     if (rebuild) {
@@ -1142,9 +1148,20 @@ void Solver::Simulate(float dt) {
     std::fill_n(w.contactNy.data(), n, 0.0f);
     // Exact lists were just made with their separations; long ones are shortened every substep.
     const bool listsFresh = rebuild && skin <= 0;
+    if (rebuild) w.shortValid = false;
     if (!listsFresh) {
-      if (w.widePairs) CompactPairs(w, k);
-      else w.pairs = 0;
+      const float half = 0.5f * w.margin;
+      if (w.widePairs && w.shortValid && movedShort2 <= half * half) {
+        PairDeltas(w, k);
+      } else if (w.widePairs) {
+        w.margin = margin;
+        CompactPairs(w, k, f.hMax + margin);
+        std::copy_n(w.px.data(), n, w.cx.data());
+        std::copy_n(w.py.data(), n, w.cy.data());
+        w.shortValid = margin > 0;
+      } else {
+        w.pairs = 0;
+      }
     }
     for (int it = 0; it < iterations; ++it) {
       if (w.pairs) {
@@ -1158,31 +1175,16 @@ void Solver::Simulate(float dt) {
     if (!w.pairs)
       for (int i = 0; i < n; ++i) w.density[size_t(i)] = k.poly0 * w.mass[size_t(i)];
 
-    // Friction on the colliders, then velocities from the moves.
-    if (friction > 0 && !w.candParticle.empty()) {
-      for (int i = 0; i < n; ++i) {
-        float nx = w.contactNx[size_t(i)], ny = w.contactNy[size_t(i)];
-        if (nx == 0 && ny == 0) continue;
-        float mx = w.px[size_t(i)] - w.x[size_t(i)], my = w.py[size_t(i)] - w.y[size_t(i)];
-        float along = mx * nx + my * ny;
-        float tx = mx - along * nx, ty = my - along * ny;
-        w.px[size_t(i)] -= friction * tx;
-        w.py[size_t(i)] -= friction * ty;
-      }
-    }
-    const float invHs = 1.0f / hs;
-    for (int i = 0; i < n; ++i) {
-      w.vx[size_t(i)] = (w.px[size_t(i)] - w.x[size_t(i)]) * invHs;
-      w.vy[size_t(i)] = (w.py[size_t(i)] - w.y[size_t(i)]) * invHs;
-    }
+    // Friction on the colliders, velocities from the moves, the speed limit and the new positions,
+    // in one pass over the particles unless the velocity passes below come between.
     // Viscosity, vorticity, surface tension, the atmosphere and diffusion change velocities
     // slowly: once a step, on the last substep, is enough and saves a pass over the pairs per
     // substep.
-    if (sub + 1 == substeps && w.pairs && (f.viscosity || f.vorticity || f.tension || f.atmosphere || f.diffusion)) {
-      FillPairOwners(w);
-      ViscosityAndSurface(w, k, f, dt);
-    }
-    for (int i = 0; i < n; ++i) {
+    const bool after =
+        sub + 1 == substeps && w.pairs && (f.viscosity || f.vorticity || f.tension || f.atmosphere || f.diffusion);
+    const bool rubs = friction > 0 && !w.candParticle.empty();
+    const float invHs = 1.0f / hs;
+    auto limitAndMove = [&](int i) {
       float v2 = w.vx[size_t(i)] * w.vx[size_t(i)] + w.vy[size_t(i)] * w.vy[size_t(i)];
       if (v2 > vClamp * vClamp) {
         float sc = vClamp / std::sqrt(v2);
@@ -1191,6 +1193,26 @@ void Solver::Simulate(float dt) {
       }
       w.x[size_t(i)] = w.px[size_t(i)];
       w.y[size_t(i)] = w.py[size_t(i)];
+    };
+    for (int i = 0; i < n; ++i) {
+      if (rubs) {
+        float nx = w.contactNx[size_t(i)], ny = w.contactNy[size_t(i)];
+        if (nx != 0 || ny != 0) {
+          float mx = w.px[size_t(i)] - w.x[size_t(i)], my = w.py[size_t(i)] - w.y[size_t(i)];
+          float along = mx * nx + my * ny;
+          float tx = mx - along * nx, ty = my - along * ny;
+          w.px[size_t(i)] -= friction * tx;
+          w.py[size_t(i)] -= friction * ty;
+        }
+      }
+      w.vx[size_t(i)] = (w.px[size_t(i)] - w.x[size_t(i)]) * invHs;
+      w.vy[size_t(i)] = (w.py[size_t(i)] - w.y[size_t(i)]) * invHs;
+      if (!after) limitAndMove(i);
+    }
+    if (after) {
+      FillPairOwners(w);
+      ViscosityAndSurface(w, k, f, dt);
+      for (int i = 0; i < n; ++i) limitAndMove(i);
     }
     _stats.fluidPairs = std::max(_stats.fluidPairs, w.pairs);
     _stats.contactPairs = std::max(_stats.contactPairs, int(w.ci.size()));

@@ -89,7 +89,7 @@ uniform vec3 uAmbient;
 layout(location = 0) out vec4 oColor;
 // The field capped a little above the surface level: its slope rounds the edges and leaves the
 // inside flat, so single particles do not show through as bumps.
-float Level(vec2 uv) { return min(texture(uField, uv).a, uThreshold + 0.5); }
+float Level(vec2 uv) { return min(texture(uField, uv).a, uThreshold + 0.35); }
 void main() {
   vec2 ndc = vClip.xy / vClip.w;
   vec2 uv = (ndc - uRect.xy) / uRect.zw * uUvScale;
@@ -98,10 +98,13 @@ void main() {
   if (f.a < uThreshold - soft) discard;
   float cover = smoothstep(uThreshold - soft, uThreshold + soft, f.a);
   vec3 base = (uUseColor > 0.5 ? f.rgb / max(f.a, 1e-4) : vec3(1.0)) * uTint;
+  // The slope over two spans, the wider one as wide as a particle or so: a stretched or
+  // stirred body's small dips between particles average out instead of each catching the light
+  // as a speck, and the edge keeps its roundness.
   vec2 dx = vec2(2.0 * uTexel.x, 0.0), dy = vec2(0.0, 2.0 * uTexel.y);
-  float ax = Level(uv + dx) - Level(uv - dx);
-  float ay = Level(uv + dy) - Level(uv - dy);
-  vec3 n = normalize(vec3(-2.0 * ax, -2.0 * ay, 1.0));
+  float ax = Level(uv + dx) - Level(uv - dx) + 0.5 * (Level(uv + 2.0 * dx) - Level(uv - 2.0 * dx));
+  float ay = Level(uv + dy) - Level(uv - dy) + 0.5 * (Level(uv + 2.0 * dy) - Level(uv - 2.0 * dy));
+  vec3 n = normalize(vec3(-1.4 * ax, -1.4 * ay, 1.0));
   vec3 l = normalize(vec3(-0.45, 0.6, 0.65));
   vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));
   float diffuse = max(dot(n, l), 0.0);

@@ -180,20 +180,29 @@ TEST(InteriorBuilder, TheShippedPocketsHoldTheirOilInsideTheirWalls) {
         for (auto& loop : loops) n += Inside(loop, p) ? 1 : 0;
         return n % 2 == 1;
       };
-      auto* shape = solver->gameObject().GetComponentInChildren<wc::FluidEmitterShapeBox>();
-      ASSERT_NE(shape, nullptr);
-      shape->particleSize = emitter->sourceBlueprint()->particleSize;
-      shape->GenerateDistribution();
-      EXPECT_EQ(int(shape->distribution.size()), emitter->particleCount()) << "one slot a point";
+      auto shapes = solver->gameObject().GetComponentsInChildren<wc::FluidEmitterShapeBox>(true);
+      ASSERT_FALSE(shapes.empty());
+      const float size = emitter->sourceBlueprint()->particleSize, r = size / 2;
+      std::vector<wc::Vec2> points;
+      for (auto* shape : shapes) {
+        shape->particleSize = size;
+        shape->GenerateDistribution();
+        for (auto& point : shape->distribution)
+          points.push_back(wc::Vec2(space.InverseTransformPoint(shape->transform().TransformPoint(wc::Vec3(point.position)))));
+      }
+      EXPECT_EQ(int(points.size()), emitter->particleCount()) << "one slot a point";
       EXPECT_EQ(deposit->ParticlesToFill(), emitter->particleCount()) << "the fill takes every slot";
       EXPECT_EQ(deposit->ParticleCount(), 0) << "filled when it starts, not before";
-      const float r = shape->particleSize / 2;
-      int outside = 0;
-      for (auto& point : shape->distribution) {
-        const wc::Vec2 p(space.InverseTransformPoint(shape->transform().TransformPoint(wc::Vec3(point.position))));
+      int outside = 0, crowded = 0;
+      for (size_t i = 0; i < points.size(); ++i) {
+        const wc::Vec2 p = points[i];
         for (wc::Vec2 corner : {p + wc::Vec2(-r, -r), p + wc::Vec2(r, -r), p + wc::Vec2(-r, r), p + wc::Vec2(r, r)})
           outside += inCavity(corner) ? 0 : 1;
+        // Boxes overlapping would start particles on top of each other, and the pocket would
+        // burst as it fills.
+        for (size_t j = i + 1; j < points.size(); ++j) crowded += glm::length(points[j] - p) < 0.99f * size ? 1 : 0;
       }
+      EXPECT_EQ(crowded, 0) << "points closer than the rest spacing";
       EXPECT_EQ(outside, 0) << "particle corners outside the walls";
       const wc::Vec2 dock(space.InverseTransformPoint(deposit->OilBottomPosition()));
       EXPECT_TRUE(inCavity(dock)) << "docking point " << dock.x << "," << dock.y;

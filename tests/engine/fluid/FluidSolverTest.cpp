@@ -305,8 +305,8 @@ std::unique_ptr<Solver> SmallDamBreak() {
 // The hash of SmallDamBreak after 120 steps on this machine's compiler and CPU. A change to the
 // solver's arithmetic changes it: check that the new behaviour is right (the other tests, the
 // sandbox scene, bench_fluid), then put the value the failure prints here.
-// Last changed when the step order came to be sorted by cell every eighth step, not every step.
-constexpr uint64_t kDamBreakHash = 0x06a2813cce7833b8ull;
+// Last changed when the correction pass of one mass dropped the mass and its inverse, which cancel.
+constexpr uint64_t kDamBreakHash = 0xfd6ca12a645438afull;
 
 TEST(FluidSolver, AFixedRunGivesTheSameParticlesEveryTime) {
   auto a = SmallDamBreak(), b = SmallDamBreak();
