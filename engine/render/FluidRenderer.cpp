@@ -108,11 +108,11 @@ void main() {
   vec3 l = normalize(vec3(-0.45, 0.6, 0.65));
   vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));
   float diffuse = max(dot(n, l), 0.0);
-  float spec = pow(max(dot(n, h), 0.0), 48.0) * uGloss;
+  float highlight = pow(max(dot(n, h), 0.0), 48.0) * uGloss;
   float sheen = pow(max(dot(n, h), 0.0), 6.0) * 0.12 * uGloss;
   float rim = 1.0 - n.z;
   vec3 lit = base * (uAmbient + uLightColor * (0.3 + 0.7 * diffuse)) * (1.0 - 0.5 * rim);
-  oColor = vec4(lit + (uLightColor + 0.2) * (spec + sheen), cover);
+  oColor = vec4(lit + (uLightColor + 0.2) * (highlight + sheen), cover);
 }
 )";
 

@@ -164,8 +164,8 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 h = normalize(normalize(vGloss.xyz) - uLightDir);
     float facing = clamp(dot(n, -uLightDir) * 4.0, 0.0, 1.0);
-    float spec = pow(max(dot(n, h), 0.0), mix(12.0, 64.0, vGloss.w)) * vGloss.w * facing * shade;
-    color += uLightColor * spec;
+    float highlight = pow(max(dot(n, h), 0.0), mix(12.0, 64.0, vGloss.w)) * vGloss.w * facing * shade;
+    color += uLightColor * highlight;
   }
 #endif
 #ifdef FOG
