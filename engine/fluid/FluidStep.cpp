@@ -706,29 +706,59 @@ void FillPairOwners(SolverWork& w) {
   }
 }
 
-// The kernel weight and gradient of every pair from its separation: straight-line arithmetic,
-// which the compiler vectorises (the records are written lane by lane through floats: it
-// vectorises loops over floats, not over vectors).
+// Four pairs' weights, gradients x, gradients y and squared gradients, a lane a pair, turned into
+// the four pairs' records {weight, x, y, squared}.
+inline void Transpose(Float4 a, Float4 b, Float4 c, Float4 d, Float4* out) {
+  const Float4 ab0 = __builtin_shufflevector(a, b, 0, 4, 1, 5), ab1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+  const Float4 cd0 = __builtin_shufflevector(c, d, 0, 4, 1, 5), cd1 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+  out[0] = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5);
+  out[1] = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
+  out[2] = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
+  out[3] = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
+}
+
+// The kernel weight and gradient of every pair from its separation: straight-line arithmetic over
+// floats, which the compiler vectorises, a block of pairs at a time into lane arrays that stay in
+// the first-level cache; then four pairs at a time turned into the records the passes read (the
+// compiler, left to write the records lane by lane itself, spends more on the scattered stores
+// than on the arithmetic).
 void PairKernels(SolverWork& w, const Kernel& k) {
   const int pairs = w.pairs;
   const float* __restrict pdx = w.pdx.data();
   const float* __restrict pdy = w.pdy.data();
-  float* __restrict lanes = reinterpret_cast<float*>(w.pk.data());
+  Float4* __restrict records = w.pk.data();
   const float h = k.h, h2 = k.h2, poly = k.poly, spiky = k.spiky, tiny2 = k.tiny * k.tiny;
-  for (int p = 0; p < pairs; ++p) {
-    const float dx = pdx[p], dy = pdy[p];
-    const float r2 = dx * dx + dy * dy;
-    const float rc = std::min(std::max(r2, tiny2), h2);
-    const float q = h2 - rc;
-    const float r = std::sqrt(rc);
-    const float t = h - r;
-    const float gc = spiky * t * t / r;
-    const float gx = gc * dx, gy = gc * dy;
-    float* e = lanes + 4 * p;
-    e[0] = poly * q * q * q;
-    e[1] = gx;
-    e[2] = gy;
-    e[3] = gx * gx + gy * gy;
+  constexpr int kBlock = 256;
+  alignas(16) float lw[kBlock], lx[kBlock], ly[kBlock], lg[kBlock];
+  for (int p0 = 0; p0 < pairs; p0 += kBlock) {
+    const int m = std::min(kBlock, pairs - p0);
+    const float* __restrict bx = pdx + p0;
+    const float* __restrict by = pdy + p0;
+    for (int q = 0; q < m; ++q) {
+      const float dx = bx[q], dy = by[q];
+      const float r2 = dx * dx + dy * dy;
+      const float rc = std::min(std::max(r2, tiny2), h2);
+      const float qq = h2 - rc;
+      const float r = std::sqrt(rc);
+      const float t = h - r;
+      const float gc = spiky * t * t / r;
+      const float gx = gc * dx, gy = gc * dy;
+      lw[q] = poly * qq * qq * qq;
+      lx[q] = gx;
+      ly[q] = gy;
+      lg[q] = gx * gx + gy * gy;
+    }
+    Float4* out = records + p0;
+    int q = 0;
+    for (; q + 4 <= m; q += 4) {
+      Float4 a, b, c, d;
+      std::memcpy(&a, lw + q, sizeof a);
+      std::memcpy(&b, lx + q, sizeof b);
+      std::memcpy(&c, ly + q, sizeof c);
+      std::memcpy(&d, lg + q, sizeof d);
+      Transpose(a, b, c, d, out + q);
+    }
+    for (; q < m; ++q) out[q] = Float4{lw[q], lx[q], ly[q], lg[q]};
   }
   // Two particles on one spot (born from one distribution point, or pressed into one corner) have
   // no direction to part in: give the pair one of its own, the same in every run. A pocket keeps
