@@ -97,7 +97,11 @@ struct SolverWork {
   std::vector<uint64_t> geometryKeys;  // (key, version) pairs the geometry was built from
   bool geometryOk = true;
   std::vector<int32_t> candParticle, candItem;
+  // The push direction of each particle's last projection in a substep, kept zero but for the
+  // particles in touchedList (marked in `touched`), which the friction pass clears.
   std::vector<float> contactNx, contactNy;
+  std::vector<uint8_t> touched;
+  std::vector<int32_t> touchedList;
   // Post-solve passes.
   std::vector<float> vol, tmpX, tmpY, omega, normalX, normalY;
   std::vector<float> ud[4];

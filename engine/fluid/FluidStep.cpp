@@ -174,6 +174,7 @@ StepFlags Load(Solver& s, SolverWork& w) {
   Fit(w.phase, size_t(n));
   Fit(w.filter, size_t(n));
   Fit(w.fluid, size_t(n));
+  Fit(w.touched, size_t(n));
 
   double massSum = 0, invRestSum = 0;
   int massCount = 0, restCount = 0;
@@ -658,6 +659,10 @@ void Collide(SolverWork& w, bool record) {
     if (record) {
       w.contactNx[size_t(i)] = nx;
       w.contactNy[size_t(i)] = ny;
+      if (!w.touched[size_t(i)]) {
+        w.touched[size_t(i)] = 1;
+        w.touchedList.push_back(i);
+      }
     }
   }
 }
@@ -1060,6 +1065,120 @@ void ViscosityAndSurface(SolverWork& w, const Kernel& k, const StepFlags& f, flo
   }
 }
 
+struct Moved {
+  bool pastLong = false, pastShort = false;
+};
+
+// A substep's start: gravity, the predicted positions, and whether some particle has moved
+// farther than the long lists allow (squared, from where they were made) or the short ones
+// allow. One pass of straight-line arithmetic: the compiler vectorises it.
+Moved Predict(SolverWork& w, float hs, Vec2 g, float long2, float short2) {
+  const int n = w.n;
+  const float* __restrict im = w.invMass.data();
+  const float* __restrict gs = w.gravityScale.data();
+  const float* __restrict x = w.x.data();
+  const float* __restrict y = w.y.data();
+  const float* __restrict bx = w.bx.data();
+  const float* __restrict by = w.by.data();
+  const float* __restrict cx = w.cx.data();
+  const float* __restrict cy = w.cy.data();
+  float* __restrict vx = w.vx.data();
+  float* __restrict vy = w.vy.data();
+  float* __restrict px = w.px.data();
+  float* __restrict py = w.py.data();
+  const float gx = hs * g.x, gy = hs * g.y;
+  int pastLong = 0, pastShort = 0;
+  for (int i = 0; i < n; ++i) {
+    const bool moves = im[i] > 0;
+    const float ux = moves ? vx[i] + gx * gs[i] : vx[i];
+    const float uy = moves ? vy[i] + gy * gs[i] : vy[i];
+    vx[i] = ux;
+    vy[i] = uy;
+    const float qx = x[i] + hs * ux, qy = y[i] + hs * uy;
+    px[i] = qx;
+    py[i] = qy;
+    const float dx = qx - bx[i], dy = qy - by[i];
+    pastLong |= dx * dx + dy * dy > long2;
+    const float sx = qx - cx[i], sy = qy - cy[i];
+    pastShort |= sx * sx + sy * sy > short2;
+  }
+  return {pastLong != 0, pastShort != 0};
+}
+
+// Friction on the colliders, for the particles the last projection of the substep pushed: the
+// fraction `friction` of their motion along the surface is taken away. Leaves no contact
+// recorded, ready for the next substep.
+void Rub(SolverWork& w, float friction) {
+  float* __restrict px = w.px.data();
+  float* __restrict py = w.py.data();
+  const float* __restrict x = w.x.data();
+  const float* __restrict y = w.y.data();
+  for (const int i : w.touchedList) {
+    const float nx = w.contactNx[size_t(i)], ny = w.contactNy[size_t(i)];
+    if (friction > 0 && (nx != 0 || ny != 0)) {
+      const float mx = px[i] - x[i], my = py[i] - y[i];
+      const float along = mx * nx + my * ny;
+      const float tx = mx - along * nx, ty = my - along * ny;
+      px[i] -= friction * tx;
+      py[i] -= friction * ty;
+    }
+    w.contactNx[size_t(i)] = 0;
+    w.contactNy[size_t(i)] = 0;
+    w.touched[size_t(i)] = 0;
+  }
+  w.touchedList.clear();
+}
+
+// The speed limit, then the predicted positions become the positions.
+void LimitAndMove(SolverWork& w, float vClamp) {
+  const int n = w.n;
+  float* __restrict vx = w.vx.data();
+  float* __restrict vy = w.vy.data();
+  float* __restrict x = w.x.data();
+  float* __restrict y = w.y.data();
+  const float* __restrict px = w.px.data();
+  const float* __restrict py = w.py.data();
+  const float c2 = vClamp * vClamp;
+  for (int i = 0; i < n; ++i) {
+    const float ux = vx[i], uy = vy[i];
+    const float v2 = ux * ux + uy * uy;
+    const float sc = v2 > c2 ? vClamp / std::sqrt(v2) : 1.0f;
+    vx[i] = ux * sc;
+    vy[i] = uy * sc;
+    x[i] = px[i];
+    y[i] = py[i];
+  }
+}
+
+// Velocities from the substep's moves; with `move`, the speed limit and the new positions in the
+// same pass (when no velocity pass comes between).
+void Velocities(SolverWork& w, float invHs, float vClamp, bool move) {
+  const int n = w.n;
+  float* __restrict vx = w.vx.data();
+  float* __restrict vy = w.vy.data();
+  float* __restrict x = w.x.data();
+  float* __restrict y = w.y.data();
+  const float* __restrict px = w.px.data();
+  const float* __restrict py = w.py.data();
+  if (!move) {
+    for (int i = 0; i < n; ++i) {
+      vx[i] = (px[i] - x[i]) * invHs;
+      vy[i] = (py[i] - y[i]) * invHs;
+    }
+    return;
+  }
+  const float c2 = vClamp * vClamp;
+  for (int i = 0; i < n; ++i) {
+    const float ux = (px[i] - x[i]) * invHs, uy = (py[i] - y[i]) * invHs;
+    const float v2 = ux * ux + uy * uy;
+    const float sc = v2 > c2 ? vClamp / std::sqrt(v2) : 1.0f;
+    vx[i] = ux * sc;
+    vy[i] = uy * sc;
+    x[i] = px[i];
+    y[i] = py[i];
+  }
+}
+
 }  // namespace
 
 void Solver::Simulate(float dt) {
@@ -1138,25 +1257,11 @@ void Solver::Simulate(float dt) {
 
   int rebuilds = 0;
   for (int sub = 0; sub < substeps; ++sub) {
-    // Gravity, the predicted positions and how far they are from where the lists were made.
-    float moved2 = 0, movedShort2 = 0;
-    for (int i = 0; i < n; ++i) {
-      if (w.invMass[size_t(i)] > 0) {
-        w.vx[size_t(i)] += hs * g.x * w.gravityScale[size_t(i)];
-        w.vy[size_t(i)] += hs * g.y * w.gravityScale[size_t(i)];
-      }
-      w.px[size_t(i)] = w.x[size_t(i)] + hs * w.vx[size_t(i)];
-      w.py[size_t(i)] = w.y[size_t(i)] + hs * w.vy[size_t(i)];
-      const float dx = w.px[size_t(i)] - w.bx[size_t(i)], dy = w.py[size_t(i)] - w.by[size_t(i)];
-      moved2 = std::max(moved2, dx * dx + dy * dy);
-      const float sx = w.px[size_t(i)] - w.cx[size_t(i)], sy = w.py[size_t(i)] - w.cy[size_t(i)];
-      movedShort2 = std::max(movedShort2, sx * sx + sy * sy);
-    }
-    bool rebuild = !w.pairsValid || w.skin != skin;
-    if (!rebuild) {
-      const float limit = 0.5f * w.skin;
-      rebuild = moved2 > limit * limit;
-    }
+    // Gravity, the predicted positions and whether any particle has moved past what either list
+    // allows.
+    const float limit = 0.5f * w.skin, half = 0.5f * w.margin;
+    const Moved moved = Predict(w, hs, g, limit * limit, half * half);
+    const bool rebuild = !w.pairsValid || w.skin != skin || moved.pastLong;
     if (rebuild) {
       w.skin = skin;
       w.cell = reach + skin;
@@ -1174,14 +1279,11 @@ void Solver::Simulate(float dt) {
       ++rebuilds;
     }
     BuildColliderCandidates(w, reach);  // particles move less than that while the iterations run
-    std::fill_n(w.contactNx.data(), n, 0.0f);
-    std::fill_n(w.contactNy.data(), n, 0.0f);
     // Exact lists were just made with their separations; long ones are shortened every substep.
     const bool listsFresh = rebuild && skin <= 0;
     if (rebuild) w.shortValid = false;
     if (!listsFresh) {
-      const float half = 0.5f * w.margin;
-      if (w.widePairs && w.shortValid && movedShort2 <= half * half) {
+      if (w.widePairs && w.shortValid && !moved.pastShort) {
         PairDeltas(w, k);
       } else if (w.widePairs) {
         w.margin = margin;
@@ -1205,44 +1307,21 @@ void Solver::Simulate(float dt) {
     if (!w.pairs)
       for (int i = 0; i < n; ++i) w.density[size_t(i)] = k.poly0 * w.mass[size_t(i)];
 
-    // Friction on the colliders, velocities from the moves, the speed limit and the new positions,
-    // in one pass over the particles unless the velocity passes below come between.
+    // Friction where the colliders pushed; then velocities from the moves, the speed limit and the
+    // new positions, in one pass over the particles unless the velocity passes below come between.
     // Viscosity, vorticity, surface tension, the atmosphere and diffusion change velocities
     // slowly: once a step, on the last substep, is enough and saves a pass over the pairs per
     // substep.
     const bool after =
         sub + 1 == substeps && w.pairs && (f.viscosity || f.vorticity || f.tension || f.atmosphere || f.diffusion);
-    const bool rubs = friction > 0 && !w.candParticle.empty();
-    const float invHs = 1.0f / hs;
-    auto limitAndMove = [&](int i) {
-      float v2 = w.vx[size_t(i)] * w.vx[size_t(i)] + w.vy[size_t(i)] * w.vy[size_t(i)];
-      if (v2 > vClamp * vClamp) {
-        float sc = vClamp / std::sqrt(v2);
-        w.vx[size_t(i)] *= sc;
-        w.vy[size_t(i)] *= sc;
-      }
-      w.x[size_t(i)] = w.px[size_t(i)];
-      w.y[size_t(i)] = w.py[size_t(i)];
-    };
-    for (int i = 0; i < n; ++i) {
-      if (rubs) {
-        float nx = w.contactNx[size_t(i)], ny = w.contactNy[size_t(i)];
-        if (nx != 0 || ny != 0) {
-          float mx = w.px[size_t(i)] - w.x[size_t(i)], my = w.py[size_t(i)] - w.y[size_t(i)];
-          float along = mx * nx + my * ny;
-          float tx = mx - along * nx, ty = my - along * ny;
-          w.px[size_t(i)] -= friction * tx;
-          w.py[size_t(i)] -= friction * ty;
-        }
-      }
-      w.vx[size_t(i)] = (w.px[size_t(i)] - w.x[size_t(i)]) * invHs;
-      w.vy[size_t(i)] = (w.py[size_t(i)] - w.y[size_t(i)]) * invHs;
-      if (!after) limitAndMove(i);
-    }
+    Rub(w, friction);
     if (after) {
+      Velocities(w, 1.0f / hs, vClamp, false);
       FillPairOwners(w);
       ViscosityAndSurface(w, k, f, dt);
-      for (int i = 0; i < n; ++i) limitAndMove(i);
+      LimitAndMove(w, vClamp);
+    } else {
+      Velocities(w, 1.0f / hs, vClamp, true);
     }
     _stats.fluidPairs = std::max(_stats.fluidPairs, w.pairs);
     _stats.contactPairs = std::max(_stats.contactPairs, int(w.ci.size()));
