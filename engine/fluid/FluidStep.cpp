@@ -39,12 +39,6 @@ void Fit(std::vector<T>& v, size_t n) {
   if (v.size() < n) v.resize(n);
 }
 
-// Pairs closer than this (squared) have no direction to part in.
-inline float TinySquared(float h) {
-  const float t = 1e-4f * h;
-  return t * t;
-}
-
 struct Kernel {
   float h = 0, h2 = 0;
   float poly = 0;   // 4 / (pi h^8)
@@ -300,19 +294,6 @@ void Store(Solver& s, SolverWork& w, const StepFlags& f) {
 
 // --- neighbours ---------------------------------------------------------------------------------
 
-// Lists the pairs [first, end) of particle i whose two particles sit on one spot. The loops that
-// make separations only count them, so no call sits in their way; this looks again where they
-// found some.
-void NoteSpots(SolverWork& w, int i, int first, int end, float tiny2) {
-  for (int q = first; q < end; ++q) {
-    const float dx = w.pdx[size_t(q)], dy = w.pdy[size_t(q)];
-    if (dx * dx + dy * dy < tiny2) {
-      w.onSpot.push_back(q);
-      w.onSpotI.push_back(i);
-    }
-  }
-}
-
 // Lists every interacting pair once. With a skin the lists are long (kernel radius plus skin) and
 // go to the wide arrays, to be shortened each substep by CompactPairs; without one they are exact
 // and go straight to the pair arrays with their separations, ready for the first density pass.
@@ -354,9 +335,6 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
   size_t room = 0;
   int32_t* outJ = nullptr;
   float *outX = nullptr, *outY = nullptr;
-  w.onSpot.clear();
-  w.onSpotI.clear();
-  const float tiny2 = TinySquared(f.hMax);
   auto grow = [&](size_t need) {
     room = std::max(need, room * 2);
     if (exact) {
@@ -390,10 +368,6 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
       if (exact) {
         outX[cursor] = dx;
         outY[cursor] = dy;
-        if (r2 < tiny2) {
-          w.onSpot.push_back(cursor);
-          w.onSpotI.push_back(i);
-        }
       }
       ++cursor;
     } else {
@@ -419,19 +393,14 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
     if (exact) {
       float* __restrict ox = outX;
       float* __restrict oy = outY;
-      float closest = INFINITY;
       for (int b = b0; b < b1; ++b) {
         const int j = identity ? b : order[b];
         const float dx = xi - x[j], dy = yi - y[j];
-        const float r2 = dx * dx + dy * dy;
         oj[at] = j;
         ox[at] = dx;
         oy[at] = dy;
-        closest = std::min(closest, r2);
-        at += r2 < h2;
+        at += dx * dx + dy * dy < h2;
       }
-      if (closest < tiny2) [[unlikely]]
-        NoteSpots(w, i, cursor, at, tiny2);
     } else {
       for (int b = b0; b < b1; ++b) {
         const int j = identity ? b : order[b];
@@ -480,7 +449,7 @@ void BuildPairs(SolverWork& w, float reach, float skin, const StepFlags& f) {
 
 // The pairs of the long lists that are within `reach` (the kernel radius and the short lists'
 // margin) now, with their separations (what the first density pass of the substep starts from).
-void CompactPairs(SolverWork& w, const Kernel& k, float reach) {
+void CompactPairs(SolverWork& w, float reach) {
   const int n = w.n;
   const float* __restrict px = w.px.data();
   const float* __restrict py = w.py.data();
@@ -491,28 +460,20 @@ void CompactPairs(SolverWork& w, const Kernel& k, float reach) {
   int32_t* __restrict rowEnd = w.rowEnd.data();
   float* __restrict pdx = w.pdx.data();
   float* __restrict pdy = w.pdy.data();
-  const float h2 = reach * reach, tiny2 = k.tiny * k.tiny;
-  w.onSpot.clear();
-  w.onSpotI.clear();
+  const float h2 = reach * reach;
   int cursor = 0, q = 0;
   for (int a = 0; a < n; ++a) {
     const int end = wEnd[a];
     const int i = order[a];
     const float xi = px[i], yi = py[i];
-    const int first = cursor;
-    float closest = INFINITY;
     for (; q < end; ++q) {
       const int j = wj[q];
       const float dx = xi - px[j], dy = yi - py[j];
-      const float r2 = dx * dx + dy * dy;
       pj[cursor] = j;
       pdx[cursor] = dx;
       pdy[cursor] = dy;
-      closest = std::min(closest, r2);
-      cursor += r2 < h2;
+      cursor += dx * dx + dy * dy < h2;
     }
-    if (closest < tiny2) [[unlikely]]
-      NoteSpots(w, i, first, cursor, tiny2);
     rowEnd[a] = cursor;
   }
   w.pairs = cursor;
@@ -653,7 +614,16 @@ void Collide(SolverWork& w, bool record) {
     int i = w.candParticle[c];
     const GeometrySet::Item& it = g.items[size_t(w.candItem[c])];
     float x = w.px[size_t(i)], y = w.py[size_t(i)], nx = 0, ny = 0;
-    if (!Project(g, it, w.x[size_t(i)], w.y[size_t(i)], x, y, w.radius[size_t(i)], nx, ny)) continue;
+    const float r = w.radius[size_t(i)];
+    // The candidates were taken a kernel radius around each item; most are farther from a solid
+    // item than its bounds plus their own radius, which the projection would only find the long
+    // way. (Not for edges: a particle that has crossed one from its start side is pulled back
+    // from however far it went.)
+    if (it.kind != GeometrySet::kEdges) {
+      const float slack = 1.01f * r;
+      if (x - it.maxX > slack || it.minX - x > slack || y - it.maxY > slack || it.minY - y > slack) continue;
+    }
+    if (!Project(g, it, w.x[size_t(i)], w.y[size_t(i)], x, y, r, nx, ny)) continue;
     w.px[size_t(i)] = x;
     w.py[size_t(i)] = y;
     if (record) {
@@ -670,7 +640,7 @@ void Collide(SolverWork& w, bool record) {
 // --- the density solve ---------------------------------------------------------------------------
 
 // The separations of every pair at the current positions (scalar: it gathers).
-void PairDeltas(SolverWork& w, const Kernel& k) {
+void PairDeltas(SolverWork& w) {
   const int n = w.n;
   const float* __restrict px = w.px.data();
   const float* __restrict py = w.py.data();
@@ -679,24 +649,15 @@ void PairDeltas(SolverWork& w, const Kernel& k) {
   const int32_t* __restrict pj = w.pj.data();
   float* __restrict pdx = w.pdx.data();
   float* __restrict pdy = w.pdy.data();
-  const float tiny2 = k.tiny * k.tiny;
-  w.onSpot.clear();
-  w.onSpotI.clear();
   int p = 0;
   for (int a = 0; a < n; ++a) {
     const int end = rowEnd[a];
     const int i = order[a];
     const float xi = px[i], yi = py[i];
-    const int first = p;
-    float closest = INFINITY;
     for (; p < end; ++p) {
-      const float dx = xi - px[pj[p]], dy = yi - py[pj[p]];
-      pdx[p] = dx;
-      pdy[p] = dy;
-      closest = std::min(closest, dx * dx + dy * dy);
+      pdx[p] = xi - px[pj[p]];
+      pdy[p] = yi - py[pj[p]];
     }
-    if (closest < tiny2) [[unlikely]]
-      NoteSpots(w, i, first, p, tiny2);
   }
 }
 
@@ -708,6 +669,19 @@ void FillPairOwners(SolverWork& w) {
   for (int a = 0; a < w.n; ++a) {
     const int end = w.rowEnd[size_t(a)], i = w.order[size_t(a)];
     for (; p < end; ++p) pi[p] = i;
+  }
+}
+
+// Lists the pairs of [p0, p0 + m) whose two particles sit on one spot, with their first particles
+// (the row each lies in).
+void NoteSpots(SolverWork& w, int p0, int m, float tiny2) {
+  const int32_t* rowEnd = w.rowEnd.data();
+  for (int p = p0; p < p0 + m; ++p) {
+    const float dx = w.pdx[size_t(p)], dy = w.pdy[size_t(p)];
+    if (!(dx * dx + dy * dy < tiny2)) continue;
+    const int row = int(std::upper_bound(rowEnd, rowEnd + w.n, p) - rowEnd);
+    w.onSpot.push_back(p);
+    w.onSpotI.push_back(w.order[size_t(row)]);
   }
 }
 
@@ -735,13 +709,17 @@ void PairKernels(SolverWork& w, const Kernel& k) {
   const float h = k.h, h2 = k.h2, poly = k.poly, spiky = k.spiky, tiny2 = k.tiny * k.tiny;
   constexpr int kBlock = 256;
   alignas(16) float lw[kBlock], lx[kBlock], ly[kBlock], lg[kBlock];
+  w.onSpot.clear();
+  w.onSpotI.clear();
   for (int p0 = 0; p0 < pairs; p0 += kBlock) {
     const int m = std::min(kBlock, pairs - p0);
     const float* __restrict bx = pdx + p0;
     const float* __restrict by = pdy + p0;
+    int spots = 0;
     for (int q = 0; q < m; ++q) {
       const float dx = bx[q], dy = by[q];
       const float r2 = dx * dx + dy * dy;
+      spots |= r2 < tiny2;
       const float rc = std::min(std::max(r2, tiny2), h2);
       const float qq = h2 - rc;
       const float r = std::sqrt(rc);
@@ -764,10 +742,12 @@ void PairKernels(SolverWork& w, const Kernel& k) {
       Transpose(a, b, c, d, out + q);
     }
     for (; q < m; ++q) out[q] = Float4{lw[q], lx[q], ly[q], lg[q]};
+    if (spots) [[unlikely]]
+      NoteSpots(w, p0, m, tiny2);
   }
   // Two particles on one spot (born from one distribution point, or pressed into one corner) have
   // no direction to part in: give the pair one of its own, the same in every run. A pocket keeps
-  // a few such pairs in its corners all the time; the list of them came with the separations.
+  // a few such pairs in its corners all the time; the kernel pass above listed them.
   Float4* pk = w.pk.data();
   const int32_t* pj = w.pj.data();
   for (size_t s = 0; s < w.onSpot.size(); ++s) {
@@ -783,7 +763,7 @@ void PairKernels(SolverWork& w, const Kernel& k) {
 // The sums over each particle's pairs, into `sums`: {density, gradient x, y, the mass-weighted
 // squared gradients}, the masses applied.
 void DensityPass(SolverWork& w, const Kernel& k, bool uniformMass, bool deltasReady) {
-  if (!deltasReady) PairDeltas(w, k);
+  if (!deltasReady) PairDeltas(w);
   PairKernels(w, k);
   const int n = w.n;
   // `sums` is all zeros here: the multipliers clear each entry as they read it.
@@ -1284,10 +1264,10 @@ void Solver::Simulate(float dt) {
     if (rebuild) w.shortValid = false;
     if (!listsFresh) {
       if (w.widePairs && w.shortValid && !moved.pastShort) {
-        PairDeltas(w, k);
+        PairDeltas(w);
       } else if (w.widePairs) {
         w.margin = margin;
-        CompactPairs(w, k, f.hMax + margin);
+        CompactPairs(w, f.hMax + margin);
         std::copy_n(w.px.data(), n, w.cx.data());
         std::copy_n(w.py.data(), n, w.cy.data());
         w.shortValid = margin > 0;
