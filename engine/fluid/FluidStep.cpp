@@ -1051,38 +1051,35 @@ struct Moved {
 
 // A substep's start: gravity, the predicted positions, and whether some particle has moved
 // farther than the long lists allow (squared, from where they were made) or the short ones
-// allow. One pass of straight-line arithmetic: the compiler vectorises it.
-Moved Predict(SolverWork& w, float hs, Vec2 g, float long2, float short2) {
-  const int n = w.n;
-  const float* __restrict im = w.invMass.data();
-  const float* __restrict gs = w.gravityScale.data();
-  const float* __restrict x = w.x.data();
-  const float* __restrict y = w.y.data();
-  const float* __restrict bx = w.bx.data();
-  const float* __restrict by = w.by.data();
-  const float* __restrict cx = w.cx.data();
-  const float* __restrict cy = w.cy.data();
-  float* __restrict vx = w.vx.data();
-  float* __restrict vy = w.vy.data();
-  float* __restrict px = w.px.data();
-  float* __restrict py = w.py.data();
-  const float gx = hs * g.x, gy = hs * g.y;
+// allow. Straight-line arithmetic the compiler vectorises: written as selects and counts, which
+// its vectoriser takes (a branch or a flag it does not), over arrays passed as distinct pointers
+// (through the work's members it cannot tell them apart and gives up).
+Moved PredictLoop(int n, const float* __restrict im, const float* __restrict gs, const float* __restrict x,
+                  const float* __restrict y, const float* __restrict bx, const float* __restrict by,
+                  const float* __restrict cx, const float* __restrict cy, float* __restrict vx, float* __restrict vy,
+                  float* __restrict px, float* __restrict py, float hs, float gx, float gy, float long2, float short2) {
   int pastLong = 0, pastShort = 0;
   for (int i = 0; i < n; ++i) {
-    const bool moves = im[i] > 0;
-    const float ux = moves ? vx[i] + gx * gs[i] : vx[i];
-    const float uy = moves ? vy[i] + gy * gs[i] : vy[i];
+    const float ux0 = vx[i], uy0 = vy[i], scale = gs[i];
+    const float ux1 = ux0 + gx * scale, uy1 = uy0 + gy * scale;
+    const float ux = im[i] > 0 ? ux1 : ux0, uy = im[i] > 0 ? uy1 : uy0;
     vx[i] = ux;
     vy[i] = uy;
     const float qx = x[i] + hs * ux, qy = y[i] + hs * uy;
     px[i] = qx;
     py[i] = qy;
     const float dx = qx - bx[i], dy = qy - by[i];
-    pastLong |= dx * dx + dy * dy > long2;
+    pastLong += dx * dx + dy * dy > long2 ? 1 : 0;
     const float sx = qx - cx[i], sy = qy - cy[i];
-    pastShort |= sx * sx + sy * sy > short2;
+    pastShort += sx * sx + sy * sy > short2 ? 1 : 0;
   }
   return {pastLong != 0, pastShort != 0};
+}
+
+Moved Predict(SolverWork& w, float hs, Vec2 g, float long2, float short2) {
+  return PredictLoop(w.n, w.invMass.data(), w.gravityScale.data(), w.x.data(), w.y.data(), w.bx.data(), w.by.data(),
+                     w.cx.data(), w.cy.data(), w.vx.data(), w.vy.data(), w.px.data(), w.py.data(), hs, hs * g.x,
+                     hs * g.y, long2, short2);
 }
 
 // Friction on the colliders, for the particles the last projection of the substep pushed: the
@@ -1109,20 +1106,31 @@ void Rub(SolverWork& w, float friction) {
   w.touchedList.clear();
 }
 
-// The speed limit, then the predicted positions become the positions.
-void LimitAndMove(SolverWork& w, float vClamp) {
-  const int n = w.n;
-  float* __restrict vx = w.vx.data();
-  float* __restrict vy = w.vy.data();
-  float* __restrict x = w.x.data();
-  float* __restrict y = w.y.data();
-  const float* __restrict px = w.px.data();
-  const float* __restrict py = w.py.data();
+// Velocities from the substep's moves (unless `limitOnly`, which keeps the velocities the passes
+// after the solve made), the speed limit, and the predicted positions become the positions. (The
+// speed limit is worked out for every particle and used where it applies, so the loop has no
+// branch and vectorises.)
+void FinishLoop(int n, float* __restrict vx, float* __restrict vy, float* __restrict x, float* __restrict y,
+                const float* __restrict px, const float* __restrict py, float invHs, float vClamp, bool limitOnly) {
   const float c2 = vClamp * vClamp;
+  if (limitOnly) {
+    for (int i = 0; i < n; ++i) {
+      const float ux = vx[i], uy = vy[i];
+      const float v2 = ux * ux + uy * uy;
+      const float limit = vClamp / std::sqrt(v2);
+      const float sc = v2 > c2 ? limit : 1.0f;
+      vx[i] = ux * sc;
+      vy[i] = uy * sc;
+      x[i] = px[i];
+      y[i] = py[i];
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
-    const float ux = vx[i], uy = vy[i];
+    const float ux = (px[i] - x[i]) * invHs, uy = (py[i] - y[i]) * invHs;
     const float v2 = ux * ux + uy * uy;
-    const float sc = v2 > c2 ? vClamp / std::sqrt(v2) : 1.0f;
+    const float limit = vClamp / std::sqrt(v2);
+    const float sc = v2 > c2 ? limit : 1.0f;
     vx[i] = ux * sc;
     vy[i] = uy * sc;
     x[i] = px[i];
@@ -1130,32 +1138,11 @@ void LimitAndMove(SolverWork& w, float vClamp) {
   }
 }
 
-// Velocities from the substep's moves; with `move`, the speed limit and the new positions in the
-// same pass (when no velocity pass comes between).
-void Velocities(SolverWork& w, float invHs, float vClamp, bool move) {
-  const int n = w.n;
-  float* __restrict vx = w.vx.data();
-  float* __restrict vy = w.vy.data();
-  float* __restrict x = w.x.data();
-  float* __restrict y = w.y.data();
-  const float* __restrict px = w.px.data();
-  const float* __restrict py = w.py.data();
-  if (!move) {
-    for (int i = 0; i < n; ++i) {
-      vx[i] = (px[i] - x[i]) * invHs;
-      vy[i] = (py[i] - y[i]) * invHs;
-    }
-    return;
-  }
-  const float c2 = vClamp * vClamp;
+void VelocitiesLoop(int n, float* __restrict vx, float* __restrict vy, const float* __restrict x,
+                    const float* __restrict y, const float* __restrict px, const float* __restrict py, float invHs) {
   for (int i = 0; i < n; ++i) {
-    const float ux = (px[i] - x[i]) * invHs, uy = (py[i] - y[i]) * invHs;
-    const float v2 = ux * ux + uy * uy;
-    const float sc = v2 > c2 ? vClamp / std::sqrt(v2) : 1.0f;
-    vx[i] = ux * sc;
-    vy[i] = uy * sc;
-    x[i] = px[i];
-    y[i] = py[i];
+    vx[i] = (px[i] - x[i]) * invHs;
+    vy[i] = (py[i] - y[i]) * invHs;
   }
 }
 
@@ -1296,13 +1283,11 @@ void Solver::Simulate(float dt) {
         sub + 1 == substeps && w.pairs && (f.viscosity || f.vorticity || f.tension || f.atmosphere || f.diffusion);
     Rub(w, friction);
     if (after) {
-      Velocities(w, 1.0f / hs, vClamp, false);
+      VelocitiesLoop(n, w.vx.data(), w.vy.data(), w.x.data(), w.y.data(), w.px.data(), w.py.data(), 1.0f / hs);
       FillPairOwners(w);
       ViscosityAndSurface(w, k, f, dt);
-      LimitAndMove(w, vClamp);
-    } else {
-      Velocities(w, 1.0f / hs, vClamp, true);
     }
+    FinishLoop(n, w.vx.data(), w.vy.data(), w.x.data(), w.y.data(), w.px.data(), w.py.data(), 1.0f / hs, vClamp, after);
     _stats.fluidPairs = std::max(_stats.fluidPairs, w.pairs);
     _stats.contactPairs = std::max(_stats.contactPairs, int(w.ci.size()));
   }
