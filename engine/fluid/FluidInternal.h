@@ -14,6 +14,8 @@ namespace wc::fluid {
 // register). A pair's kernel values and a particle's sums over its pairs are kept this way, so a
 // pass over the pairs reads one 16-byte record per pair and adds into a neighbour in one go.
 typedef float Float4 __attribute__((vector_size(16)));
+// Four lanes of comparison results (all bits set where true), to choose lanes with.
+typedef int32_t Int4 __attribute__((vector_size(16)));
 
 // Solver-space geometry of the colliders near the particles, flattened so the projection loop
 // reads plain floats. Box2D builds it (hulls, normals, validation) in FluidShapes.cpp.

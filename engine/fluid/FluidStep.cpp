@@ -707,7 +707,7 @@ void PairKernels(SolverWork& w, const Kernel& k) {
   const float* __restrict pdy = w.pdy.data();
   Float4* __restrict records = w.pk.data();
   const float h = k.h, h2 = k.h2, poly = k.poly, spiky = k.spiky, tiny2 = k.tiny * k.tiny;
-  constexpr int kBlock = 256;
+  constexpr int kBlock = 128;
   alignas(16) float lw[kBlock], lx[kBlock], ly[kBlock], lg[kBlock];
   w.onSpot.clear();
   w.onSpotI.clear();
@@ -831,9 +831,28 @@ void Multipliers(SolverWork& w, float eps) {
   const float* __restrict ir = w.invRest.data();
   const float* __restrict im = w.invMass.data();
   float* __restrict a = w.a.data();
-  for (int i = 0; i < n; ++i) {
+  const Float4 zero = {0, 0, 0, 0};
+  int i = 0;
+  // Four particles at a time, their sums turned lane-wise (densities, gradients x, y, squared
+  // gradients), so each line below is one vector operation; the same arithmetic as the loop
+  // after it.
+  for (; i + 4 <= n; i += 4) {
+    Float4 t[4];
+    Transpose(sums[i], sums[i + 1], sums[i + 2], sums[i + 3], t);
+    sums[i] = sums[i + 1] = sums[i + 2] = sums[i + 3] = zero;  // ready for the next density pass
+    Float4 iri, imi;
+    std::memcpy(&iri, ir + i, sizeof iri);
+    std::memcpy(&imi, im + i, sizeof imi);
+    const Float4 c = t[0] * iri - 1.0f;
+    const Float4 denom = (imi * (t[1] * t[1] + t[2] * t[2]) + t[3]) * iri * iri + eps;
+    const Float4 asks = -c / denom * iri;
+    const Int4 under = c > 0;  // all bits set where the particle is over-dense
+    const Float4 out = std::bit_cast<Float4>(under & std::bit_cast<Int4>(asks));
+    std::memcpy(a + i, &out, sizeof out);
+  }
+  for (; i < n; ++i) {
     const Float4 s = sums[i];
-    sums[i] = Float4{0, 0, 0, 0};  // ready for the next density pass
+    sums[i] = zero;
     const float c = s[0] * ir[i] - 1.0f;
     const float denom = (im[i] * (s[1] * s[1] + s[2] * s[2]) + s[3]) * ir[i] * ir[i] + eps;
     a[i] = c > 0 ? -c / denom * ir[i] : 0.0f;
