@@ -49,6 +49,20 @@ cash_flow_lines() {
   grep -c "\"event\":\"resource_flow\".*\"flow_type\":\"source\".*\"amount\":$1,.*\"reason\":\"progression\"" "$SAVE/analytics.jsonl" || true
 }
 
+# pointer_lines: script lines enough to walk a whole tutorial by its pointer alone (each
+# follow-pointer waits up to 120 s for the pointer to move on and returns at once when none shows).
+pointer_lines() {
+  for _ in $(seq 1 40); do echo "follow-pointer 120"; done
+}
+
+# play_by_pointers: one run on $SAVE that does nothing but follow the tutorial's pointer, then
+# dumps its state to $WORK/state.json.
+play_by_pointers() {
+  { pointer_lines; echo "dump $WORK/state.json"; echo "quit"; } > "$WORK/script.txt"
+  "$WILDCAT" --headless --seconds 900 --save-dir "$SAVE" --script "$WORK/script.txt" 2> "$WORK/err.txt" ||
+    fail "the run failed: $(cat "$WORK/err.txt")"
+}
+
 # new_game_without_tutorials: $SAVE holds a new game whose tutorials are marked done, for checks
 # of other parts of the game that the tutorial's steps would change (its first step refills
 # Mine1's tank, and while the car collects the first oil the mine throws to one side only). The
