@@ -4,19 +4,14 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Ref.h"
-#include "game/ItemsLogic/ICollectableItem.h"
-#include "game/ItemsLogic/ItemMover.h"
+#include "game/ItemsLogic/CollectableItemBase.h"
 #include "game/ItemsLogic/ItemPhysicsLogic.h"
-
-#include <optional>
 
 namespace wildcat {
 
-class Drop : public wc::Component, public ICollectableItem {
+class Drop : public CollectableItemBase {
  public:
-  wc::Transform& transform() const override { return Component::transform(); }
-  const wildcat::Item* Item() const override { return _item ? &*_item : nullptr; }
-  void SetWeight(int weight) override { _item.emplace(_itemType, weight, true); }
+  Drop() : CollectableItemBase(ItemType::Oil, true) {}
   void Move(wc::Vec3 targetPoint) override;
   void Suck(wc::Vec3 suckPointPosition, std::function<void()> callback) override;
 
@@ -26,20 +21,16 @@ class Drop : public wc::Component, public ICollectableItem {
   void PlayAnimationToPoolView();
 
   void VisitFields(wc::FieldVisitor& v) override {
-    v("_itemType", _itemType);
-    v("_itemMover", _itemMover);
+    VisitItemFields(v);
     v("_dropViewTransform", _dropViewTransform);
     v("_itemPhysicsLogic", _itemPhysicsLogic);
     v("_meshRenderer", _meshRenderer);
   }
 
  private:
-  wildcat::ItemType _itemType = wildcat::ItemType::Oil;
-  wc::Ref<ItemMover> _itemMover;
   wc::Ref<wc::Transform> _dropViewTransform;
   wc::Ref<ItemPhysicsLogic> _itemPhysicsLogic;
   wc::Ref<wc::MeshRenderer> _meshRenderer;
-  std::optional<wildcat::Item> _item;
 };
 
 }  // namespace wildcat

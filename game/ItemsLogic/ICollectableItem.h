@@ -1,6 +1,6 @@
 // A good lying in the level: what it is, how it flies somewhere, and the news that it was taken.
-// Drop, Gold and ProcessedGold are components that each implement it; a wc::Ref<ICollectableItem>
-// holds one weakly.
+// Drop, Gold and ProcessedGold are components that implement it through CollectableItemBase; a
+// wc::Ref<ICollectableItem> holds one weakly.
 #pragma once
 
 #include "engine/core/Event.h"

@@ -15,14 +15,7 @@
 
 namespace wildcat {
 
-class Hero;
-class Mine;
-class HeadUpDisplay;
-class MiningSystem;
-class Factory;
-class FuelStation;
-class GoldFactory;
-class GoldClientsController;
+// The level objects it hands on to the machine are declared in TutorialStateMachine.h.
 class TutorialHandler : public wc::Component {
  public:
   void Construct(PlayerProgress& playerProgress, Hero* hero, const std::vector<Mine*>& mines,

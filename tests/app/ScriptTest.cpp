@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -124,20 +125,13 @@ TEST(Script, QuotedEscapesAndShortens) {
   for (auto& c : cases) EXPECT_EQ(Quoted(c.in, c.limit), c.out) << c.in;
 }
 
-}  // namespace
+// One-line scripts and what the reader says to each; an empty error means the line is accepted.
+struct LineCase {
+  const char* line;
+  const char* error;
+};
 
-namespace {
-
-TEST(Script, FollowPointerTakesAtMostOnePositiveTimeout) {
-  struct Case {
-    const char* line;
-    const char* error;  // empty: accepted
-  } cases[] = {{"follow-pointer", ""},
-               {"follow-pointer 30", ""},
-               {"follow-pointer 0", "\"0\" is not a positive number of seconds"},
-               {"follow-pointer -5", "\"-5\" is not a positive number of seconds"},
-               {"follow-pointer soon", "\"soon\" is not a positive number of seconds"},
-               {"follow-pointer 5 10", "takes at most one number, TIMEOUT"}};
+void ExpectVerdicts(std::initializer_list<LineCase> cases) {
   TempDir dir;
   for (auto& c : cases) {
     auto path = dir.Write("s.txt", std::string(c.line) + "\n");
@@ -149,28 +143,25 @@ TEST(Script, FollowPointerTakesAtMostOnePositiveTimeout) {
   }
 }
 
+TEST(Script, FollowPointerTakesAtMostOnePositiveTimeout) {
+  ExpectVerdicts({{"follow-pointer", ""},
+                  {"follow-pointer 30", ""},
+                  {"follow-pointer 0", "\"0\" is not a positive number of seconds"},
+                  {"follow-pointer -5", "\"-5\" is not a positive number of seconds"},
+                  {"follow-pointer soon", "\"soon\" is not a positive number of seconds"},
+                  {"follow-pointer 5 10", "takes at most one number, TIMEOUT"}});
+}
+
 TEST(Script, AutoplayTakesAPositiveDurationAndAStageToStopAt) {
-  struct Case {
-    const char* line;
-    const char* error;  // empty: accepted
-  } cases[] = {{"autoplay 900", ""},
-               {"autoplay 0.5 upgrade", ""},
-               {"autoplay 600 worker", ""},
-               {"autoplay", "needs one positive number, SECONDS"},
-               {"autoplay 0", "needs one positive number, SECONDS"},
-               {"autoplay -1", "needs one positive number, SECONDS"},
-               {"autoplay forever", "needs one positive number, SECONDS"},
-               {"autoplay 60 90", "\"90\" is not a stage to stop at (upgrade or worker)"},
-               {"autoplay 60 worker upgrade", "needs one positive number, SECONDS"}};
-  TempDir dir;
-  for (auto& c : cases) {
-    auto path = dir.Write("s.txt", std::string(c.line) + "\n");
-    Parsed p = Parse(path.string());
-    EXPECT_EQ(p.ok, *c.error == 0) << c.line << ": " << p.error;
-    if (*c.error) {
-      EXPECT_NE(p.error.find(c.error), std::string::npos) << c.line << ": " << p.error;
-    }
-  }
+  ExpectVerdicts({{"autoplay 900", ""},
+                  {"autoplay 0.5 upgrade", ""},
+                  {"autoplay 600 worker", ""},
+                  {"autoplay", "needs one positive number, SECONDS"},
+                  {"autoplay 0", "needs one positive number, SECONDS"},
+                  {"autoplay -1", "needs one positive number, SECONDS"},
+                  {"autoplay forever", "needs one positive number, SECONDS"},
+                  {"autoplay 60 90", "\"90\" is not a stage to stop at (upgrade or worker)"},
+                  {"autoplay 60 worker upgrade", "needs one positive number, SECONDS"}});
 }
 
 }  // namespace

@@ -32,6 +32,37 @@ contains() {
   grep -qF -- "$2" "$1" || fail "$1 does not contain $2"
 }
 
+# number FILE KEY: the first number after "KEY": in the file.
+number() {
+  grep -o "\"$2\":[-0-9.e]*" "$1" | head -1 | cut -d: -f2
+}
+
+# mine1_pickup: the script lines that drive the car over Mine1's three drop points, Left, Bottom
+# and Right, where the mine throws its goods, so the car sucks up all it threw out.
+mine1_pickup() {
+  printf 'drive-to Mine1/DropPoints/%s 1 20\n' Left Bottom Right
+}
+
+# cash_flow_lines AMOUNT: how many resource-flow lines the run's analytics holds for cash coming
+# in from the trade, AMOUNT (as the game writes it, 5.0) a line.
+cash_flow_lines() {
+  grep -c "\"event\":\"resource_flow\".*\"flow_type\":\"source\".*\"amount\":$1,.*\"reason\":\"progression\"" "$SAVE/analytics.jsonl" || true
+}
+
+# pointer_lines: script lines enough to walk a whole tutorial by its pointer alone (each
+# follow-pointer waits up to 120 s for the pointer to move on and returns at once when none shows).
+pointer_lines() {
+  for _ in $(seq 1 40); do echo "follow-pointer 120"; done
+}
+
+# play_by_pointers: one run on $SAVE that does nothing but follow the tutorial's pointer, then
+# dumps its state to $WORK/state.json.
+play_by_pointers() {
+  { pointer_lines; echo "dump $WORK/state.json"; echo "quit"; } > "$WORK/script.txt"
+  "$WILDCAT" --headless --seconds 900 --save-dir "$SAVE" --script "$WORK/script.txt" 2> "$WORK/err.txt" ||
+    fail "the run failed: $(cat "$WORK/err.txt")"
+}
+
 # new_game_without_tutorials: $SAVE holds a new game whose tutorials are marked done, for checks
 # of other parts of the game that the tutorial's steps would change (its first step refills
 # Mine1's tank, and while the car collects the first oil the mine throws to one side only). The

@@ -10,7 +10,6 @@ source "$(dirname "$0")/common.bash"
 run() {
   "$WILDCAT" --headless --seed 4 --seconds 200 --save-dir "$SAVE" --script "$1" || fail "$1: the run failed"
 }
-field() { grep -o "\"$2\":[-0-9.a-z]*" "$1" | head -1 | cut -d: -f2; }
 gold_works() { grep -o '"GoldFactory":{[^}]*}' "$1"; }
 client_on() { grep -o "{\"stage\":\"[a-z_]*\",\"platform\":\"$2\",[^}]*}" "$1" | head -1; }
 market() { grep -o '"gold_cash":{[^}]*}' "$1"; }
@@ -25,9 +24,7 @@ grep -qF '"CurrentLevel":"Level2"' "$WORK/progress.json" || fail "no level recor
 cat > "$WORK/gold.txt" <<SCRIPT
 spawn Mine1 RawGold=20
 wait 2
-drive-to Mine1/DropPoints/Left 1 20
-drive-to Mine1/DropPoints/Bottom 1 20
-drive-to Mine1/DropPoints/Right 1 20
+$(mine1_pickup)
 wait 0.5
 dump $WORK/loaded.json
 drive-to GoldClient@Platform1/Zone 1 40
@@ -78,10 +75,10 @@ echo "$served" | grep -qF "\"taken\":$order,\"paid\":$((order * 20))," || fail "
 contains "$WORK/served.json" "\"ProcessedGold\":$((4 - order))}"
 
 market "$WORK/at-pad.json" | grep -qF '"car_at_pile":true' || fail "drive-to the market's pad ended outside its zone: $(market "$WORK/at-pad.json")"
-[ "$(field "$WORK/collected.json" CashCount)" = "$((order * 20))" ] \
-  || fail "the cash rose by $(field "$WORK/collected.json" CashCount) for $order pieces of 20"
+[ "$(number "$WORK/collected.json" CashCount)" = "$((order * 20))" ] \
+  || fail "the cash rose by $(number "$WORK/collected.json" CashCount) for $order pieces of 20"
 market "$WORK/collected.json" | grep -qF '"pile":0,"pile_notes":0,"flying":0,' || fail "notes were left on the pad: $(market "$WORK/collected.json")"
-flows=$(grep -c '"event":"resource_flow".*"flow_type":"source".*"amount":20.0,.*"reason":"progression"' "$SAVE/analytics.jsonl")
+flows=$(cash_flow_lines 20.0)
 [ "$flows" -eq "$order" ] || fail "$flows resource-flow lines for $order notes"
 
 grep -o '"Factory1":{[^}]*}' "$WORK/refinery.json" | grep -qF '"car_at_intake":true' || fail "Level2's refinery intake is out of reach"

@@ -13,13 +13,7 @@ printf 'wait 1.2\nsave\nquit\n' > "$WORK/blank.txt"
 "$WILDCAT" prefs set Progress "$(cat "$WORK/level2.json")" --save-dir "$SAVE"
 rm -f "$SAVE/analytics.jsonl"
 
-{
-  for _ in $(seq 1 40); do echo "follow-pointer 120"; done
-  echo "dump $WORK/state.json"
-  echo "quit"
-} > "$WORK/script.txt"
-"$WILDCAT" --headless --seconds 900 --save-dir "$SAVE" --script "$WORK/script.txt" 2> "$WORK/err.txt" ||
-  fail "the run failed: $(cat "$WORK/err.txt")"
+play_by_pointers
 
 contains "$WORK/state.json" '"scene":"Level2"'
 contains "$WORK/state.json" '"tutorial":{"state":"EmptyState","step":null,"pointer":"none","pointer_target":null}'

@@ -10,9 +10,6 @@ source "$(dirname "$0")/common.bash"
 run() {
   "$WILDCAT" --headless --seed 5 --seconds 150 --save-dir "$SAVE" --script "$1" || fail "$1: the run failed"
 }
-number() {  # number FILE KEY: the first number after "KEY":
-  grep -o "\"$2\":[-0-9.e]*" "$1" | head -1 | cut -d: -f2
-}
 
 cat > "$WORK/loop.txt" <<SCRIPT
 spawn Mine1 Oil=40

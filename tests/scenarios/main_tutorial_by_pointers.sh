@@ -4,13 +4,7 @@
 # lists the level's start and every step in order, and a new run on that save shows no pointer.
 source "$(dirname "$0")/common.bash"
 
-{
-  for _ in $(seq 1 40); do echo "follow-pointer 120"; done
-  echo "dump $WORK/state.json"
-  echo "quit"
-} > "$WORK/script.txt"
-"$WILDCAT" --headless --seconds 900 --save-dir "$SAVE" --script "$WORK/script.txt" 2> "$WORK/err.txt" ||
-  fail "the run failed: $(cat "$WORK/err.txt")"
+play_by_pointers
 
 contains "$WORK/state.json" '"tutorial":{"state":"EmptyState","step":null,"pointer":"none","pointer_target":null}'
 "$WILDCAT" prefs get Progress --save-dir "$SAVE" > "$WORK/progress.json"

@@ -10,10 +10,6 @@
 # is not offered the move.
 source "$(dirname "$0")/common.bash"
 
-number() {  # number FILE KEY: the first number after "KEY":
-  grep -o "\"$2\":[-0-9.e]*" "$1" | head -1 | cut -d: -f2
-}
-
 new_game_without_tutorials
 "$WILDCAT" prefs get Progress --save-dir "$SAVE" |
   sed 's/"MinesData":{"MineDatas":\[\]}/"MinesData":{"MineDatas":[{"MineType":0,"DestroyedGroundBlocksIds":[],"DestroyedOilDepositsIds":[1,2]}]}/' \

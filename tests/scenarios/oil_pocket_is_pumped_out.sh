@@ -27,9 +27,7 @@ wait 5                       # the arm rises back to its rest
 tap Exit
 wait 1.5
 dump $WORK/left.json
-drive-to Mine1/DropPoints/Left 1 20
-drive-to Mine1/DropPoints/Bottom 1 20
-drive-to Mine1/DropPoints/Right 1 20
+$(mine1_pickup)
 wait 1
 dump $WORK/collected.json
 quit

@@ -9,16 +9,12 @@ source "$(dirname "$0")/common.bash"
 run() {
   "$WILDCAT" --headless --seed 3 --seconds 200 --save-dir "$SAVE" --script "$1" || fail "$1: the run failed"
 }
-# field FILE KEY: the first value of "KEY": in the file (numbers, booleans, null)
-field() { grep -o "\"$2\":[-0-9.a-z]*" "$1" | head -1 | cut -d: -f2; }
 factory() { grep -o '"Factory1":{[^}]*}' "$1"; }
 
 cat > "$WORK/trade.txt" <<SCRIPT
 spawn Mine1 Oil=20
 wait 2
-drive-to Mine1/DropPoints/Left 1 20
-drive-to Mine1/DropPoints/Bottom 1 20
-drive-to Mine1/DropPoints/Right 1 20
+$(mine1_pickup)
 wait 0.5
 dump $WORK/loaded.json
 drive-to Factory1/Intake 1 40
@@ -48,23 +44,21 @@ contains "$WORK/paid.json" '"clients":{"oil":[],'
 pile=$(factory "$WORK/paid.json" | grep -o '"pile":[0-9]*' | cut -d: -f2)
 notes=$(factory "$WORK/paid.json" | grep -o '"pile_notes":[0-9]*' | cut -d: -f2)
 [ "$pile" -eq 50 ] && [ "$notes" -eq 10 ] || fail "a full level-0 car should pay 10 notes of 5, the pad holds $notes worth $pile"
-[ "$(field "$WORK/paid.json" CashCount)" = 0 ] || fail "cash rose before the car reached the pad"
+[ "$(number "$WORK/paid.json" CashCount)" = 0 ] || fail "cash rose before the car reached the pad"
 
 [ "$(factory "$WORK/at-pile.json" | grep -o '"car_at_pile":[a-z]*')" = '"car_at_pile":true' ] \
   || fail "drive-to Factory1/CashPile did not end inside the pickup zone: $(factory "$WORK/at-pile.json")"
-[ "$(field "$WORK/collected.json" CashCount)" = "$pile" ] \
-  || fail "the cash rose by $(field "$WORK/collected.json" CashCount), the clients paid $pile"
+[ "$(number "$WORK/collected.json" CashCount)" = "$pile" ] \
+  || fail "the cash rose by $(number "$WORK/collected.json" CashCount), the clients paid $pile"
 factory "$WORK/collected.json" | grep -q '"pile":0,"pile_notes":0,"flying":0,' || fail "notes were left on the pad"
-flows=$(grep -c '"event":"resource_flow".*"flow_type":"source".*"amount":5.0,.*"reason":"progression"' "$SAVE/analytics.jsonl")
+flows=$(cash_flow_lines 5.0)
 [ "$flows" -eq "$notes" ] || fail "$flows resource-flow lines for $notes notes: $(grep resource_flow "$SAVE/analytics.jsonl")"
 
 # A second visit's notes are left on the pad when the game saves; a restart starts with an empty pad.
 cat > "$WORK/leave.txt" <<SCRIPT
 spawn Mine1 Oil=10
 wait 2
-drive-to Mine1/DropPoints/Left 1 20
-drive-to Mine1/DropPoints/Bottom 1 20
-drive-to Mine1/DropPoints/Right 1 20
+$(mine1_pickup)
 drive-to Factory1/Intake 1 40
 wait 14
 dump $WORK/left.json
@@ -77,5 +71,5 @@ left=$(factory "$WORK/left.json" | grep -o '"pile":[0-9]*' | cut -d: -f2)
 printf 'wait 3\ndump %s\nquit\n' "$WORK/restart.json" > "$WORK/restart.txt"
 run "$WORK/restart.txt"
 factory "$WORK/restart.json" | grep -q '"tank":0,.*"pile":0,' || fail "the pad or tank outlived the restart: $(factory "$WORK/restart.json")"
-[ "$(field "$WORK/restart.json" CashCount)" = "$pile" ] || fail "cash after the restart: $(field "$WORK/restart.json" CashCount), collected $pile"
+[ "$(number "$WORK/restart.json" CashCount)" = "$pile" ] || fail "cash after the restart: $(number "$WORK/restart.json" CashCount), collected $pile"
 echo ok

@@ -4,7 +4,7 @@
 # step 0 again and sets Mine1's tank to 70% again, with the world as the saved progress left it.
 source "$(dirname "$0")/common.bash"
 
-for _ in $(seq 1 40); do echo "follow-pointer 120"; done > "$WORK/first.txt"
+pointer_lines > "$WORK/first.txt"
 # The run ends after 45 s of game time, in the middle of the tutorial (about 49 s long: pumping
 # the first pocket takes a few seconds).
 "$WILDCAT" --headless --seconds 45 --save-dir "$SAVE" --script "$WORK/first.txt" --dump-state "$WORK/first.json" \

@@ -6,9 +6,6 @@
 # the item upgraded and the menu closed.
 source "$(dirname "$0")/common.bash"
 
-number() {  # number FILE KEY: the first number after "KEY":
-  grep -o "\"$2\":[-0-9.e]*" "$1" | head -1 | cut -d: -f2
-}
 speed_in() {  # the car's speed on the ground in a dump
   grep -o '"hero":{"position":\[[^]]*\],"velocity":\[[^]]*\]' "$1" | sed 's/.*"velocity":\[//; s/\]//' \
     | awk -F, '{ printf "%.3f", sqrt($1 * $1 + $3 * $3) }'

@@ -25,8 +25,7 @@ mine1_emptied() {  # the ids of Mine1's emptied deposits, space-separated
     sed 's/.*"DestroyedOilDepositsIds":\[//; s/\]//; s/,/ /g' || true
 }
 worker_price=$(grep -o '"_workerPrice": *[0-9]*' "$(dirname "$0")/../../assets/Resources/HUD/HireWorkerPanel.json" | grep -o '[0-9]*$')
-pointers=()
-for _ in $(seq 1 40); do pointers+=("follow-pointer 120"); done
+mapfile -t pointers < <(pointer_lines)
 
 # 1. The main tutorial, then the first upgrade soon after it (in the same run: the notes on the
 #    refinery's pad and the drops at the mine's mouth that the tutorial leaves are not saved).

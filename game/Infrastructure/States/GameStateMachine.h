@@ -26,20 +26,7 @@ class IAdsService;
 class IPauseHandlerService;
 class ISaveLoadService;
 
-class IGameStateMachine : public IService {
- public:
-  template <class TState>
-  void Enter() {
-    Table().Enter<TState>();
-  }
-  template <class TState, class TPayload>
-  void Enter(TPayload payload) {
-    Table().Enter<TState, TPayload>(std::move(payload));
-  }
-
- protected:
-  virtual StateTable& Table() = 0;
-};
+class IGameStateMachine : public IService, public IStateMachine {};
 
 class GameStateMachine : public IGameStateMachine {
  public:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 
 namespace wildcat {
 
@@ -76,6 +77,25 @@ class StateTable {
  private:
   std::unordered_map<std::type_index, std::unique_ptr<IExitableState>> _states;
   IExitableState* _activeState = nullptr;
+};
+
+// What a state sees of its machine: entering the next state, with or without a payload. A state
+// holds its machine through an interface built on this, so it needs no more of the machine than
+// that; the machine hands over its table.
+class IStateMachine {
+ public:
+  virtual ~IStateMachine() = default;
+  template <class TState>
+  void Enter() {
+    Table().Enter<TState>();
+  }
+  template <class TState, class TPayload>
+  void Enter(TPayload payload) {
+    Table().Enter<TState, TPayload>(std::move(payload));
+  }
+
+ protected:
+  virtual StateTable& Table() = 0;
 };
 
 }  // namespace wildcat

@@ -8,8 +8,6 @@
 #include "game/Player/Hero.h"
 #include "game/Tutorial/States/MainTutorialStates.h"
 #include "game/Tutorial/TutorialArrows/NavigationArrow.h"
-#include "game/Tutorial/TutorialArrows/NavigationArrow.h"
-#include "game/Tutorial/TutorialPointers.h"
 
 namespace wildcat {
 
@@ -26,15 +24,13 @@ GoldFactory* FirstGoldFactory(const std::vector<wc::Ref<GoldFactory>>& factories
 FirstCollectGoldItemsState::FirstCollectGoldItemsState(TutorialStateMachine& machine, InventoryData& inventoryData,
                                                        Hero* hero, NavigationArrow* navigationArrow,
                                                        const std::vector<Mine*>& mines, MineVisitGuide mineVisitGuide)
-    : _tutorialStateMachine(machine),
+    : ArrowTutorialStep(machine, hero, navigationArrow),
       _inventoryData(inventoryData),
-      _hero(hero),
-      _navigationArrow(navigationArrow),
-      _mines(mines.begin(), mines.end()),
+      _mines(Refs(mines)),
       _mineVisitGuide(std::move(mineVisitGuide)) {}
 
 void FirstCollectGoldItemsState::Enter() {
-  _inventoryChanged = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
+  _completion = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
 }
 
 void FirstCollectGoldItemsState::Update() {
@@ -45,9 +41,9 @@ void FirstCollectGoldItemsState::Update() {
     return;
   _goal = goal;
   if (goal)
-    TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), goal);
+    ShowArrow(goal);
   else
-    TutorialPointers::HideArrow(_navigationArrow.get());
+    HideArrow();
 }
 
 wc::Transform* FirstCollectGoldItemsState::GoldGoal() const {
@@ -76,10 +72,8 @@ wc::Transform* FirstCollectGoldItemsState::GoldGoal() const {
 void FirstCollectGoldItemsState::OnInventoryDataChanged() {
   if (_inventoryData.GetItemWeight(ItemType::RawGold) <= 0) return;
   _done = true;
-  _inventoryChanged.Reset();
   _mineVisitGuide.Hide();
-  TutorialPointers::HideArrow(_navigationArrow.get());
-  _tutorialStateMachine.Enter<FirstGiveCollectedRawGoldToGoldFactoryState>();
+  CompleteWith<FirstGiveCollectedRawGoldToGoldFactoryState>();
 }
 
 // --- Step 9 ---------------------------------------------------------------------------------------
@@ -87,23 +81,17 @@ void FirstCollectGoldItemsState::OnInventoryDataChanged() {
 FirstGiveCollectedRawGoldToGoldFactoryState::FirstGiveCollectedRawGoldToGoldFactoryState(
     TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero, NavigationArrow* navigationArrow,
     const std::vector<GoldFactory*>& goldFactories)
-    : _tutorialStateMachine(machine),
-      _inventoryData(inventoryData),
-      _hero(hero),
-      _navigationArrow(navigationArrow),
-      _goldFactories(goldFactories.begin(), goldFactories.end()) {}
+    : ArrowTutorialStep(machine, hero, navigationArrow), _inventoryData(inventoryData), _goldFactories(Refs(goldFactories)) {}
 
 void FirstGiveCollectedRawGoldToGoldFactoryState::Enter() {
-  _inventoryChanged = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
+  _completion = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
   if (GoldFactory* factory = FirstGoldFactory(_goldFactories))
-    TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), factory->CollectPoint());
+    ShowArrow(factory->CollectPoint());
 }
 
 void FirstGiveCollectedRawGoldToGoldFactoryState::OnInventoryDataChanged() {
   if (_inventoryData.GetItemWeight(ItemType::RawGold) > 0) return;
-  _inventoryChanged.Reset();
-  TutorialPointers::HideArrow(_navigationArrow.get());
-  _tutorialStateMachine.Enter<FirstCollectProcessedGoldState>();
+  CompleteWith<FirstCollectProcessedGoldState>();
 }
 
 // --- Step 10 --------------------------------------------------------------------------------------
@@ -112,23 +100,17 @@ FirstCollectProcessedGoldState::FirstCollectProcessedGoldState(TutorialStateMach
                                                                InventoryData& inventoryData, Hero* hero,
                                                                NavigationArrow* navigationArrow,
                                                                const std::vector<GoldFactory*>& goldFactories)
-    : _tutorialStateMachine(machine),
-      _inventoryData(inventoryData),
-      _hero(hero),
-      _navigationArrow(navigationArrow),
-      _goldFactories(goldFactories.begin(), goldFactories.end()) {}
+    : ArrowTutorialStep(machine, hero, navigationArrow), _inventoryData(inventoryData), _goldFactories(Refs(goldFactories)) {}
 
 void FirstCollectProcessedGoldState::Enter() {
-  _inventoryChanged = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
+  _completion = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
   if (GoldFactory* factory = FirstGoldFactory(_goldFactories))
-    TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), factory->GoldKeepPoint());
+    ShowArrow(factory->GoldKeepPoint());
 }
 
 void FirstCollectProcessedGoldState::OnInventoryDataChanged() {
   if (_inventoryData.GetItemWeight(ItemType::ProcessedGold) == 0) return;
-  _inventoryChanged.Reset();
-  TutorialPointers::HideArrow(_navigationArrow.get());
-  _tutorialStateMachine.Enter<FirstGiveProcessedGoldForGoldClientState>();
+  CompleteWith<FirstGiveProcessedGoldForGoldClientState>();
 }
 
 // --- Step 11 --------------------------------------------------------------------------------------
@@ -136,15 +118,13 @@ void FirstCollectProcessedGoldState::OnInventoryDataChanged() {
 FirstGiveProcessedGoldForGoldClientState::FirstGiveProcessedGoldForGoldClientState(
     TutorialStateMachine& machine, TutorialData& tutorialData, InventoryData& inventoryData, Hero* hero,
     NavigationArrow* navigationArrow, GoldClientsController* goldClientsController)
-    : _tutorialStateMachine(machine),
+    : ArrowTutorialStep(machine, hero, navigationArrow),
       _tutorialData(tutorialData),
       _inventoryData(inventoryData),
-      _hero(hero),
-      _navigationArrow(navigationArrow),
       _goldClientsController(goldClientsController) {}
 
 void FirstGiveProcessedGoldForGoldClientState::Enter() {
-  _decreasedItem = _inventoryData.DecreasedItem.Subscribe([this](ItemType type) { OnDecreasedItem(type); });
+  _completion = _inventoryData.DecreasedItem.Subscribe([this](ItemType type) { OnDecreasedItem(type); });
   AimAtFirstClient();
 }
 
@@ -174,17 +154,15 @@ void FirstGiveProcessedGoldForGoldClientState::AimAtFirstClient() {
   }
   if (!target || target == _aimedAt.get()) return;
   _aimedAt = target;
-  TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), target);
+  ShowArrow(target);
 }
 
 void FirstGiveProcessedGoldForGoldClientState::OnDecreasedItem(ItemType itemType) {
   if (itemType != ItemType::ProcessedGold) return;
   _done = true;
-  _decreasedItem.Reset();
   _tutorialData.IsGoldCollectingTutorialCompleted = true;
-  TutorialPointers::HideArrow(_navigationArrow.get());
   SaveTutorialProgress();
-  _tutorialStateMachine.Enter<EmptyState>();
+  CompleteWith<EmptyState>();
 }
 
 }  // namespace wildcat

@@ -6,7 +6,7 @@
 #include "engine/scene/Ref.h"
 #include "game/Data/Inventory/Item.h"
 #include "game/Tutorial/MineVisitGuide.h"
-#include "game/Tutorial/TutorialStateMachine.h"
+#include "game/Tutorial/States/ArrowTutorialStep.h"
 
 #include <vector>
 
@@ -19,7 +19,7 @@ struct TutorialData;
 // gold is: the arrow leads to the nearest raw gold lying out of a mine, or, with none lying
 // about, to the entrance of the first mine open to the car, and in the mine the hands see the
 // visit through until raw gold is on its way out.
-class FirstCollectGoldItemsState : public ITutorialStep {
+class FirstCollectGoldItemsState : public ArrowTutorialStep {
  public:
   FirstCollectGoldItemsState(TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero,
                              NavigationArrow* navigationArrow, const std::vector<Mine*>& mines,
@@ -33,19 +33,15 @@ class FirstCollectGoldItemsState : public ITutorialStep {
   void OnInventoryDataChanged();
   // Where the gold is now: lying raw gold, else an open mine's entrance.
   wc::Transform* GoldGoal() const;
-  TutorialStateMachine& _tutorialStateMachine;
   InventoryData& _inventoryData;
-  wc::Ref<Hero> _hero;
-  wc::Ref<NavigationArrow> _navigationArrow;
   std::vector<wc::Ref<Mine>> _mines;
   wc::Ref<wc::Transform> _goal;
   MineVisitGuide _mineVisitGuide;
   bool _done = false;
-  wc::Subscription _inventoryChanged;
 };
 
 // Step 9: the arrow leads to the first gold works' intake; a car without raw gold completes it.
-class FirstGiveCollectedRawGoldToGoldFactoryState : public ITutorialStep {
+class FirstGiveCollectedRawGoldToGoldFactoryState : public ArrowTutorialStep {
  public:
   FirstGiveCollectedRawGoldToGoldFactoryState(TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero,
                                               NavigationArrow* navigationArrow,
@@ -56,16 +52,12 @@ class FirstGiveCollectedRawGoldToGoldFactoryState : public ITutorialStep {
 
  private:
   void OnInventoryDataChanged();
-  TutorialStateMachine& _tutorialStateMachine;
   InventoryData& _inventoryData;
-  wc::Ref<Hero> _hero;
-  wc::Ref<NavigationArrow> _navigationArrow;
   std::vector<wc::Ref<GoldFactory>> _goldFactories;
-  wc::Subscription _inventoryChanged;
 };
 
 // Step 10: the arrow leads to where the gold works piles its bars; a bar in the car completes it.
-class FirstCollectProcessedGoldState : public ITutorialStep {
+class FirstCollectProcessedGoldState : public ArrowTutorialStep {
  public:
   FirstCollectProcessedGoldState(TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero,
                                  NavigationArrow* navigationArrow, const std::vector<GoldFactory*>& goldFactories);
@@ -75,18 +67,14 @@ class FirstCollectProcessedGoldState : public ITutorialStep {
 
  private:
   void OnInventoryDataChanged();
-  TutorialStateMachine& _tutorialStateMachine;
   InventoryData& _inventoryData;
-  wc::Ref<Hero> _hero;
-  wc::Ref<NavigationArrow> _navigationArrow;
   std::vector<wc::Ref<GoldFactory>> _goldFactories;
-  wc::Subscription _inventoryChanged;
 };
 
 // Step 11: the arrow leads to the first gold client, and the first bar handed over ends the gold
 // tutorial, which is saved at once. Clients come on a timer: until the first has come, the arrow
 // leads to the platform it will stand on, so the car is there to meet it.
-class FirstGiveProcessedGoldForGoldClientState : public ITutorialStep {
+class FirstGiveProcessedGoldForGoldClientState : public ArrowTutorialStep {
  public:
   FirstGiveProcessedGoldForGoldClientState(TutorialStateMachine& machine, TutorialData& tutorialData,
                                            InventoryData& inventoryData, Hero* hero, NavigationArrow* navigationArrow,
@@ -99,16 +87,12 @@ class FirstGiveProcessedGoldForGoldClientState : public ITutorialStep {
  private:
   void AimAtFirstClient();
   void OnDecreasedItem(ItemType itemType);
-  TutorialStateMachine& _tutorialStateMachine;
   TutorialData& _tutorialData;
   InventoryData& _inventoryData;
-  wc::Ref<Hero> _hero;
-  wc::Ref<NavigationArrow> _navigationArrow;
   wc::Ref<GoldClientsController> _goldClientsController;
   wc::Ref<wc::Transform> _aimedAt;
   bool _aimingAtClient = false;
   bool _done = false;
-  wc::Subscription _decreasedItem;
 };
 
 }  // namespace wildcat

@@ -5,22 +5,12 @@
 #include "game/FuelStationLogic/FuelStation.h"
 #include "game/Infrastructure/Services/ProgressServices.h"
 #include "game/MinesLogic/Mine.h"
-#include "game/Player/Hero.h"
 #include "game/Tutorial/States/EmptyState.h"
 #include "game/Tutorial/States/TradeTutorialStates.h"
 #include "game/Tutorial/States/MiningTutorialStates.h"
 #include "game/Tutorial/TutorialArrows/NavigationArrow.h"
-#include "game/Tutorial/TutorialPointers.h"
 
 namespace wildcat {
-
-
-namespace {
-template <class T>
-std::vector<wc::Ref<T>> Refs(const std::vector<T*>& list) {
-  return {list.begin(), list.end()};
-}
-}  // namespace
 
 Mine* FirstMine1(const std::vector<wc::Ref<Mine>>& mines) {
   for (auto& mine : mines)
@@ -36,22 +26,20 @@ void SaveTutorialProgress() {
 
 FirstMoveToMineEnterState::FirstMoveToMineEnterState(TutorialStateMachine& machine, NavigationArrow* navigationArrow,
                                                      Hero* hero, const std::vector<Mine*>& mines)
-    : _tutorialStateMachine(machine), _navigationArrow(navigationArrow), _hero(hero), _mines(Refs(mines)) {}
+    : ArrowTutorialStep(machine, hero, navigationArrow), _mines(Refs(mines)) {}
 
 void FirstMoveToMineEnterState::Enter() {
   _mine1 = FirstMine1(_mines);
   Mine* mine = _mine1.get();
   if (!mine) return;
-  _entered = mine->Entered.Subscribe([this](Mine*) { OnMineEntered(); });
+  _completion = mine->Entered.Subscribe([this](Mine*) { OnMineEntered(); });
   if (auto* fuelView = mine->MineFuelViewController()) fuelView->SetPercentValue(StartFuelPercent);
-  TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), mine->EnterPointTransform());
+  ShowArrow(mine->EnterPointTransform());
 }
 
 void FirstMoveToMineEnterState::OnMineEntered() {
-  _entered.Reset();
   _mine1.Reset();
-  TutorialPointers::HideArrow(_navigationArrow.get());
-  _tutorialStateMachine.Enter<ActivateMiningSystemState>();
+  CompleteWith<ActivateMiningSystemState>();
 }
 
 // --- Step 3 ---------------------------------------------------------------------------------------
@@ -59,17 +47,15 @@ void FirstMoveToMineEnterState::OnMineEntered() {
 FirstCollectOilState::FirstCollectOilState(TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero,
                                            NavigationArrow* navigationArrow, const std::vector<Mine*>& mines,
                                            MineVisitGuide mineVisitGuide)
-    : _tutorialStateMachine(machine),
+    : ArrowTutorialStep(machine, hero, navigationArrow),
       _inventoryData(inventoryData),
-      _hero(hero),
-      _navigationArrow(navigationArrow),
       _mines(Refs(mines)),
       _mineVisitGuide(std::move(mineVisitGuide)) {}
 
 void FirstCollectOilState::Enter() {
   _mine1 = FirstMine1(_mines);
   if (Mine* mine = _mine1.get()) mine->ActivateSide(SideType::Left);
-  _inventoryChanged = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
+  _completion = _inventoryData.CurrentCountChanged.Subscribe([this] { OnInventoryDataChanged(); });
 }
 
 void FirstCollectOilState::Update() {
@@ -93,7 +79,7 @@ void FirstCollectOilState::SetTarget(ICollectableItem* item) {
   // The earlier targets stay watched: the item being picked up arrives after the arrow has moved
   // on, and its arrival is what freezes the arrow until the next pick-up.
   _watchedTargets.push_back({item, item->Collected.Subscribe([this](ICollectableItem* i) { OnCollectedTarget(i); })});
-  TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), &item->transform());
+  ShowArrow(&item->transform());
 }
 
 void FirstCollectOilState::OnCollectedTarget(ICollectableItem* item) {
@@ -107,12 +93,10 @@ void FirstCollectOilState::OnCollectedTarget(ICollectableItem* item) {
 
 void FirstCollectOilState::OnInventoryDataChanged() {
   if (_inventoryData.IsFull()) {
-    _inventoryChanged.Reset();
     _watchedTargets.clear();
     _mineVisitGuide.Hide();
-    TutorialPointers::HideArrow(_navigationArrow.get());
     if (Mine* mine = _mine1.get()) mine->ActivateAllSides();
-    _tutorialStateMachine.Enter<FirstGiveCollectedOilToFactoryState>();
+    CompleteWith<FirstGiveCollectedOilToFactoryState>();
     return;
   }
   TrySetRandomTarget();
@@ -123,7 +107,7 @@ void FirstCollectOilState::OnInventoryDataChanged() {
 FirstGetFuelBarrelState::FirstGetFuelBarrelState(TutorialStateMachine& machine, Hero* hero,
                                                  NavigationArrow* navigationArrow,
                                                  const std::vector<FuelStation*>& fuelStations)
-    : _tutorialStateMachine(machine), _hero(hero), _navigationArrow(navigationArrow), _fuelStations(Refs(fuelStations)) {}
+    : ArrowTutorialStep(machine, hero, navigationArrow), _fuelStations(Refs(fuelStations)) {}
 
 void FirstGetFuelBarrelState::Enter() {
   for (auto& station : _fuelStations)
@@ -133,14 +117,12 @@ void FirstGetFuelBarrelState::Enter() {
     }
   FuelStation* station = _fuelStation.get();
   if (!station || !station->FuelGiver()) return;
-  _fuelGave = station->FuelGiver()->FuelGave.Subscribe([this] { OnFuelGave(); });
-  TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), &station->transform());
+  _completion = station->FuelGiver()->FuelGave.Subscribe([this] { OnFuelGave(); });
+  ShowArrow(&station->transform());
 }
 
 void FirstGetFuelBarrelState::OnFuelGave() {
-  _fuelGave.Reset();
-  TutorialPointers::HideArrow(_navigationArrow.get());
-  _tutorialStateMachine.Enter<FirstGiveFuelBarrelState>();
+  CompleteWith<FirstGiveFuelBarrelState>();
 }
 
 // --- Step 7 ---------------------------------------------------------------------------------------
@@ -148,29 +130,23 @@ void FirstGetFuelBarrelState::OnFuelGave() {
 FirstGiveFuelBarrelState::FirstGiveFuelBarrelState(TutorialStateMachine& machine, TutorialData& tutorialData,
                                                    Hero* hero, NavigationArrow* navigationArrow,
                                                    const std::vector<Mine*>& mines)
-    : _tutorialStateMachine(machine),
-      _tutorialData(tutorialData),
-      _hero(hero),
-      _navigationArrow(navigationArrow),
-      _mines(Refs(mines)) {}
+    : ArrowTutorialStep(machine, hero, navigationArrow), _tutorialData(tutorialData), _mines(Refs(mines)) {}
 
 void FirstGiveFuelBarrelState::Enter() {
   _mine1 = FirstMine1(_mines);
   Mine* mine = _mine1.get();
   FuelCollector* intake = mine ? mine->FuelCollector() : nullptr;
   if (!intake) return;
-  _collectedFuel = intake->CollectedFuel.Subscribe([this](float) { OnCollectedFuel(); });
+  _completion = intake->CollectedFuel.Subscribe([this](float) { OnCollectedFuel(); });
   // The barrel goes to the mine's fuel intake, beside the entrance: aiming at the entrance would
   // lead the car into the mine with the barrel still on board.
-  TutorialPointers::ShowArrow(_navigationArrow.get(), _hero.get(), &intake->transform());
+  ShowArrow(&intake->transform());
 }
 
 void FirstGiveFuelBarrelState::OnCollectedFuel() {
-  _collectedFuel.Reset();
-  TutorialPointers::HideArrow(_navigationArrow.get());
   _tutorialData.IsMainTutorialCompleted = true;
   SaveTutorialProgress();
-  _tutorialStateMachine.Enter<EmptyState>();
+  CompleteWith<EmptyState>();
 }
 
 }  // namespace wildcat

@@ -5,7 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "game/Tutorial/MineVisitGuide.h"
-#include "game/Tutorial/TutorialStateMachine.h"
+#include "game/Tutorial/States/ArrowTutorialStep.h"
 
 #include <vector>
 
@@ -17,7 +17,7 @@ struct TutorialData;
 
 // Step 0: the arrow leads to the first mine's entrance; entering it completes the step. The mine
 // gets 70% of its tank on entry to the step, so the first visit never meets an empty tank.
-class FirstMoveToMineEnterState : public ITutorialStep {
+class FirstMoveToMineEnterState : public ArrowTutorialStep {
  public:
   const char* Name() const override { return "FirstMoveToMineEnterState"; }
   static constexpr float StartFuelPercent = 70;
@@ -28,18 +28,14 @@ class FirstMoveToMineEnterState : public ITutorialStep {
 
  private:
   void OnMineEntered();
-  TutorialStateMachine& _tutorialStateMachine;
-  wc::Ref<NavigationArrow> _navigationArrow;
-  wc::Ref<Hero> _hero;
   std::vector<wc::Ref<Mine>> _mines;
   wc::Ref<Mine> _mine1;
-  wc::Subscription _entered;
 };
 
 // Step 3, the one with a moving target: the mine throws its goods to one side only, and the
 // arrow leads to one of the items lying there until the car is full. While the car is still in
 // the mine, the hands show how the visit is finished.
-class FirstCollectOilState : public ITutorialStep {
+class FirstCollectOilState : public ArrowTutorialStep {
  public:
   const char* Name() const override { return "FirstCollectOilState"; }
   FirstCollectOilState(TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero,
@@ -54,16 +50,12 @@ class FirstCollectOilState : public ITutorialStep {
   void OnCollectedTarget(ICollectableItem* item);
   void OnInventoryDataChanged();
 
-  TutorialStateMachine& _tutorialStateMachine;
   InventoryData& _inventoryData;
-  wc::Ref<Hero> _hero;
-  wc::Ref<NavigationArrow> _navigationArrow;
   std::vector<wc::Ref<Mine>> _mines;
   wc::Ref<Mine> _mine1;
   // Set once a target was chosen, and kept when that target goes: only a pick-up chooses again.
   wc::Ref<ICollectableItem> _currentTarget;
   bool _hasTarget = false;
-  wc::Subscription _inventoryChanged;
   struct Watched {
     ICollectableItem* item;
     wc::Subscription collected;
@@ -74,7 +66,7 @@ class FirstCollectOilState : public ITutorialStep {
 };
 
 // Step 6: the arrow leads to the first fuel station; the station handing out a barrel completes it.
-class FirstGetFuelBarrelState : public ITutorialStep {
+class FirstGetFuelBarrelState : public ArrowTutorialStep {
  public:
   const char* Name() const override { return "FirstGetFuelBarrelState"; }
   FirstGetFuelBarrelState(TutorialStateMachine& machine, Hero* hero, NavigationArrow* navigationArrow,
@@ -84,17 +76,13 @@ class FirstGetFuelBarrelState : public ITutorialStep {
 
  private:
   void OnFuelGave();
-  TutorialStateMachine& _tutorialStateMachine;
-  wc::Ref<Hero> _hero;
-  wc::Ref<NavigationArrow> _navigationArrow;
   std::vector<wc::Ref<FuelStation>> _fuelStations;
   wc::Ref<FuelStation> _fuelStation;
-  wc::Subscription _fuelGave;
 };
 
 // Step 7: the arrow leads to the first mine's fuel intake; fuel reaching the mine ends the main
 // tutorial, which is saved at once.
-class FirstGiveFuelBarrelState : public ITutorialStep {
+class FirstGiveFuelBarrelState : public ArrowTutorialStep {
  public:
   const char* Name() const override { return "FirstGiveFuelBarrelState"; }
   FirstGiveFuelBarrelState(TutorialStateMachine& machine, TutorialData& tutorialData, Hero* hero,
@@ -104,13 +92,9 @@ class FirstGiveFuelBarrelState : public ITutorialStep {
 
  private:
   void OnCollectedFuel();
-  TutorialStateMachine& _tutorialStateMachine;
   TutorialData& _tutorialData;
-  wc::Ref<Hero> _hero;
-  wc::Ref<NavigationArrow> _navigationArrow;
   std::vector<wc::Ref<Mine>> _mines;
   wc::Ref<Mine> _mine1;
-  wc::Subscription _collectedFuel;
 };
 
 // The first mine of the list whose type is Mine1, or null.

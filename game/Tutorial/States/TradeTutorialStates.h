@@ -4,7 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
-#include "game/Tutorial/TutorialStateMachine.h"
+#include "game/Tutorial/States/ArrowTutorialStep.h"
 
 #include <vector>
 
@@ -15,7 +15,7 @@ struct CashData;
 
 // Step 4: the arrow leads to the first refinery's intake; an empty car completes it (all its
 // goods, not only the oil).
-class FirstGiveCollectedOilToFactoryState : public ITutorialStep {
+class FirstGiveCollectedOilToFactoryState : public ArrowTutorialStep {
  public:
   FirstGiveCollectedOilToFactoryState(TutorialStateMachine& machine, InventoryData& inventoryData, Hero* hero,
                                       NavigationArrow* navigationArrow, const std::vector<Factory*>& factories);
@@ -25,17 +25,13 @@ class FirstGiveCollectedOilToFactoryState : public ITutorialStep {
 
  private:
   void OnInventoryDataChanged();
-  TutorialStateMachine& _tutorialStateMachine;
   InventoryData& _inventoryData;
-  wc::Ref<Hero> _hero;
-  wc::Ref<NavigationArrow> _navigationArrow;
   std::vector<wc::Ref<Factory>> _factories;
   wc::Ref<Factory> _factory1;
-  wc::Subscription _inventoryChanged;
 };
 
 // Step 5: the arrow leads to the first refinery's cash pad; any cash coming in completes it.
-class FirstCollectCashState : public ITutorialStep {
+class FirstCollectCashState : public ArrowTutorialStep {
  public:
   FirstCollectCashState(TutorialStateMachine& machine, Hero* hero, CashData& cashData, NavigationArrow* navigationArrow,
                         const std::vector<Factory*>& factories);
@@ -45,13 +41,9 @@ class FirstCollectCashState : public ITutorialStep {
 
  private:
   void OnCashIncreased();
-  TutorialStateMachine& _tutorialStateMachine;
-  wc::Ref<Hero> _hero;
   CashData& _cashData;
-  wc::Ref<NavigationArrow> _navigationArrow;
   std::vector<wc::Ref<Factory>> _factories;
   wc::Ref<Factory> _factory1;
-  wc::Subscription _cashIncreased;
 };
 
 // The first refinery of the list whose type is Factory1, or null.

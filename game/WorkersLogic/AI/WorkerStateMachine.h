@@ -18,21 +18,7 @@ class WorkersSystem;
 class WorkerItemsCollector;
 class WorkerMovementController;
 
-class ICarrierStateMachine {
- public:
-  virtual ~ICarrierStateMachine() = default;
-  template <class TState>
-  void Enter() {
-    Table().Enter<TState>();
-  }
-  template <class TState, class TPayload>
-  void Enter(TPayload payload) {
-    Table().Enter<TState, TPayload>(std::move(payload));
-  }
-
- protected:
-  virtual StateTable& Table() = 0;
-};
+class ICarrierStateMachine : public IStateMachine {};
 
 // Picks goods up in one mine: the first, in the level's order, that has any lying at its mouth.
 // Every change of the worker's load, and every good taken from under it, sends it to another good
