@@ -943,6 +943,35 @@ void ContactPass(SolverWork& w) {
 
 // --- after the solve ----------------------------------------------------------------------------
 
+// XSPH's velocity changes into (tx, ty), a row of pairs at a time: particle i's own values and
+// its running change stay in registers while its row is walked (no other pair of the row
+// touches them, so the sums come out as when every pair read and wrote them in memory). `pv` is
+// each particle's viscosity coefficient for this step.
+void Xsph(int n, const int32_t* __restrict order, const int32_t* __restrict rowEnd, const int32_t* __restrict pj,
+          const Float4* __restrict pk, const float* __restrict vx, const float* __restrict vy,
+          const float* __restrict pv, const float* __restrict vol, float* __restrict tx, float* __restrict ty) {
+  int p = 0;
+  for (int a = 0; a < n; ++a) {
+    const int end = rowEnd[a];
+    if (p == end) continue;
+    const int i = order[a];
+    const float vxi = vx[i], vyi = vy[i], pvi = pv[i], voli = vol[i];
+    float sx = tx[i], sy = ty[i];
+    for (; p < end; ++p) {
+      const int j = pj[p];
+      const float wgt = pk[p][0];
+      const float dvx = vx[j] - vxi, dvy = vy[j] - vyi;
+      const float ci = pvi * vol[j] * wgt, cj = pv[j] * voli * wgt;
+      sx += ci * dvx;
+      sy += ci * dvy;
+      tx[j] -= cj * dvx;
+      ty[j] -= cj * dvy;
+    }
+    tx[i] = sx;
+    ty[i] = sy;
+  }
+}
+
 void ViscosityAndSurface(SolverWork& w, const Kernel& k, const StepFlags& f, float hs) {
   const int n = w.n;
   const int pairs = w.pairs;
@@ -957,18 +986,11 @@ void ViscosityAndSurface(SolverWork& w, const Kernel& k, const StepFlags& f, flo
     const float per = std::min(1.0f, hs * 60.0f);
     float* tx = w.tmpX.data();
     float* ty = w.tmpY.data();
+    float* pv = w.omega.data();  // free until the vorticity below
     std::fill_n(tx, n, 0.0f);
     std::fill_n(ty, n, 0.0f);
-    for (int p = 0; p < pairs; ++p) {
-      const int i = w.pi[size_t(p)], j = w.pj[size_t(p)];
-      const float wgt = w.pk[size_t(p)][0];
-      const float dvx = vx[j] - vx[i], dvy = vy[j] - vy[i];
-      const float ci = per * w.visc[size_t(i)] * vol[j] * wgt, cj = per * w.visc[size_t(j)] * vol[i] * wgt;
-      tx[i] += ci * dvx;
-      ty[i] += ci * dvy;
-      tx[j] -= cj * dvx;
-      ty[j] -= cj * dvy;
-    }
+    for (int i = 0; i < n; ++i) pv[i] = per * w.visc[size_t(i)];
+    Xsph(n, w.order.data(), w.rowEnd.data(), w.pj.data(), w.pk.data(), vx, vy, pv, vol, tx, ty);
     for (int i = 0; i < n; ++i) {
       vx[i] += tx[i];
       vy[i] += ty[i];
@@ -1303,7 +1325,7 @@ void Solver::Simulate(float dt) {
     Rub(w, friction);
     if (after) {
       VelocitiesLoop(n, w.vx.data(), w.vy.data(), w.x.data(), w.y.data(), w.px.data(), w.py.data(), 1.0f / hs);
-      FillPairOwners(w);
+      if (f.vorticity || f.tension || f.atmosphere || f.diffusion) FillPairOwners(w);
       ViscosityAndSurface(w, k, f, dt);
     }
     FinishLoop(n, w.vx.data(), w.vy.data(), w.x.data(), w.y.data(), w.px.data(), w.py.data(), 1.0f / hs, vClamp, after);
