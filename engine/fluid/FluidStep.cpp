@@ -479,15 +479,18 @@ void CompactPairs(SolverWork& w, float reach) {
   w.pairs = cursor;
 }
 
-void BuildColliderCandidates(SolverWork& w, float reach) {
+// The particles that may touch each collider item before the candidates are made again: those
+// within `reach` of its bounds now. The grid was made where the particles were at the last
+// rebuild of the lists, up to half a skin from here, so its cells are searched `slack` wider.
+void BuildColliderCandidates(SolverWork& w, float reach, float slack) {
   w.candParticle.clear();
   w.candItem.clear();
   const float inv = 1.0f / w.cell;
   for (int it = 0; it < int(w.geometry.items.size()); ++it) {
     const GeometrySet::Item& g = w.geometry.items[size_t(it)];
     float lx = g.minX - reach, ly = g.minY - reach, hx = g.maxX + reach, hy = g.maxY + reach;
-    int cx0 = CellCoord(lx, w.gridMinX, inv, w.gridW), cx1 = CellCoord(hx, w.gridMinX, inv, w.gridW);
-    int cy0 = CellCoord(ly, w.gridMinY, inv, w.gridH), cy1 = CellCoord(hy, w.gridMinY, inv, w.gridH);
+    int cx0 = CellCoord(lx - slack, w.gridMinX, inv, w.gridW), cx1 = CellCoord(hx + slack, w.gridMinX, inv, w.gridW);
+    int cy0 = CellCoord(ly - slack, w.gridMinY, inv, w.gridH), cy1 = CellCoord(hy + slack, w.gridMinY, inv, w.gridH);
     for (int cy = cy0; cy <= cy1; ++cy) {
       int b0 = w.cellStart[size_t(cy * w.gridW + cx0)], b1 = w.cellStart[size_t(cy * w.gridW + cx1 + 1)];
       for (int b = b0; b < b1; ++b) {
@@ -1286,7 +1289,10 @@ void Solver::Simulate(float dt) {
       w.pairsValid = skin > 0;
       ++rebuilds;
     }
-    BuildColliderCandidates(w, reach);  // particles move less than that while the iterations run
+    // The candidates serve the whole step unless the lists are made again: within a step no
+    // particle moves a skin's length from where they were taken without a rebuild, and the
+    // colliders and the particles' filters stay as they are.
+    if (sub == 0 || rebuild) BuildColliderCandidates(w, reach + w.skin, w.skin);
     // Exact lists were just made with their separations; long ones are shortened every substep.
     const bool listsFresh = rebuild && skin <= 0;
     if (rebuild) w.shortValid = false;
