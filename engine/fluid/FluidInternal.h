@@ -63,6 +63,7 @@ struct SolverWork {
   // Per particle: the density pass's sums (density, gradient x, y, squared gradients), then the
   // correction pass's moves (lanes 1 and 2).
   std::vector<Float4> sums, moves;
+  std::vector<Float4> spreadA;  // each particle's multiplier in all four lanes
   // Fluid pairs (i, j). The first `pairs` entries are used; they come in rows, one per particle in cell order (order[a]), row a ending at
   // rowEnd[a], so a pass keeps particle i's sums in registers.
   int pairs = 0;

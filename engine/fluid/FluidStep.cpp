@@ -165,6 +165,7 @@ StepFlags Load(Solver& s, SolverWork& w) {
     Fit(*v, size_t(n));
   Fit(w.sums, size_t(n));
   Fit(w.moves, size_t(n));
+  Fit(w.spreadA, size_t(n));
   Fit(w.phase, size_t(n));
   Fit(w.filter, size_t(n));
   Fit(w.fluid, size_t(n));
@@ -834,6 +835,7 @@ void Multipliers(SolverWork& w, float eps) {
   const float* __restrict ir = w.invRest.data();
   const float* __restrict im = w.invMass.data();
   float* __restrict a = w.a.data();
+  Float4* __restrict spread = w.spreadA.data();
   const Float4 zero = {0, 0, 0, 0};
   int i = 0;
   // Four particles at a time, their sums turned lane-wise (densities, gradients x, y, squared
@@ -852,6 +854,10 @@ void Multipliers(SolverWork& w, float eps) {
     const Int4 under = c > 0;  // all bits set where the particle is over-dense
     const Float4 out = std::bit_cast<Float4>(under & std::bit_cast<Int4>(asks));
     std::memcpy(a + i, &out, sizeof out);
+    spread[i] = __builtin_shufflevector(out, out, 0, 0, 0, 0);
+    spread[i + 1] = __builtin_shufflevector(out, out, 1, 1, 1, 1);
+    spread[i + 2] = __builtin_shufflevector(out, out, 2, 2, 2, 2);
+    spread[i + 3] = __builtin_shufflevector(out, out, 3, 3, 3, 3);
   }
   for (; i < n; ++i) {
     const Float4 s = sums[i];
@@ -859,6 +865,7 @@ void Multipliers(SolverWork& w, float eps) {
     const float c = s[0] * ir[i] - 1.0f;
     const float denom = (im[i] * (s[1] * s[1] + s[2] * s[2]) + s[3]) * ir[i] * ir[i] + eps;
     a[i] = c > 0 ? -c / denom * ir[i] : 0.0f;
+    spread[i] = Float4{a[i], a[i], a[i], a[i]};
   }
 }
 
@@ -880,17 +887,20 @@ void CorrectionPass(SolverWork& w, bool uniformMass) {
   int p = 0;
   if (uniformMass) {
     // One mass: it cancels against its inverse, so a pair's move is the same value, once with
-    // each sign, and needs no mass at all.
+    // each sign, and needs no mass at all. The multipliers are read in all four lanes, from
+    // records beside the moves (one index serves both, and no lane needs filling).
+    const Float4* __restrict spread = w.spreadA.data();
     for (int r = 0; r < n; ++r) {
       const int end = rowEnd[r];
       if (p == end) continue;
       const int i = order[r];
-      const float ai = a[i];
+      const Float4 ai = spread[i];
       Float4 si = zero;
       for (; p < end; ++p) {
-        const Float4 u = (ai + a[pj[p]]) * pk[p];
+        const int j = pj[p];
+        const Float4 u = (ai + spread[j]) * pk[p];
         si += u;
-        moves[pj[p]] -= u;
+        moves[j] -= u;
       }
       moves[i] += si;
     }
