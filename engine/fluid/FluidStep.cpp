@@ -1167,21 +1167,10 @@ void Rub(SolverWork& w, float friction) {
 void FinishLoop(int n, float* __restrict vx, float* __restrict vy, float* __restrict x, float* __restrict y,
                 const float* __restrict px, const float* __restrict py, float invHs, float vClamp, bool limitOnly) {
   const float c2 = vClamp * vClamp;
-  if (limitOnly) {
-    for (int i = 0; i < n; ++i) {
-      const float ux = vx[i], uy = vy[i];
-      const float v2 = ux * ux + uy * uy;
-      const float limit = vClamp / std::sqrt(v2);
-      const float sc = v2 > c2 ? limit : 1.0f;
-      vx[i] = ux * sc;
-      vy[i] = uy * sc;
-      x[i] = px[i];
-      y[i] = py[i];
-    }
-    return;
-  }
   for (int i = 0; i < n; ++i) {
-    const float ux = (px[i] - x[i]) * invHs, uy = (py[i] - y[i]) * invHs;
+    // (The choice is the same for every particle: the compiler makes two loops of this one.)
+    const float ux = limitOnly ? vx[i] : (px[i] - x[i]) * invHs;
+    const float uy = limitOnly ? vy[i] : (py[i] - y[i]) * invHs;
     const float v2 = ux * ux + uy * uy;
     const float limit = vClamp / std::sqrt(v2);
     const float sc = v2 > c2 ? limit : 1.0f;
