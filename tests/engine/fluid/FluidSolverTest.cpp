@@ -302,21 +302,44 @@ std::unique_ptr<Solver> SmallDamBreak() {
   return s;
 }
 
-// The hash of SmallDamBreak after 120 steps on this machine's compiler and CPU. A change to the
-// solver's arithmetic changes it: check that the new behaviour is right (the other tests, the
-// sandbox scene, bench_fluid), then put the value the failure prints here.
+// The hashes of SmallDamBreak after 120 steps (2 s: a fast fluid, its lists made exact every
+// substep) and after 480 (8 s: settled, so its long and short lists are kept across substeps and
+// steps) on this machine's compiler and CPU. A change to the solver's arithmetic changes them:
+// check that the new behaviour is right (the other tests, the sandbox scene, bench_fluid), then
+// put the values the failure prints here.
 // Last changed when the correction pass of one mass dropped the mass and its inverse, which cancel.
 constexpr uint64_t kDamBreakHash = 0xfd6ca12a645438afull;
+constexpr uint64_t kSettledHash = 0x7215e2a4f669d9abull;
 
 TEST(FluidSolver, AFixedRunGivesTheSameParticlesEveryTime) {
-  auto a = SmallDamBreak(), b = SmallDamBreak();
-  for (int k = 0; k < 120; ++k) {
-    a->Simulate(kStep);
-    b->Simulate(kStep);
+  struct Run {
+    const char* what;
+    int steps;
+    uint64_t hash;
+    bool calm;  // the last second kept its lists across substeps
+  };
+  const Run runs[] = {
+      {"the dam break at 2 s", 120, kDamBreakHash, false},
+      {"the settled block at 8 s", 480, kSettledHash, true},
+  };
+  for (const Run& r : runs) {
+    auto a = SmallDamBreak(), b = SmallDamBreak();
+    int substeps = 0, rebuilds = 0;
+    for (int k = 0; k < r.steps; ++k) {
+      a->Simulate(kStep);
+      b->Simulate(kStep);
+      if (k >= r.steps - 60) {
+        substeps += a->lastStep().substeps;
+        rebuilds += a->lastStep().rebuilds;
+      }
+    }
+    EXPECT_EQ(HashParticles(*a), HashParticles(*b)) << r.what << ": two runs in one process";
+    EXPECT_EQ(HashParticles(*a), r.hash) << r.what << ": the checked-in hash; this run gives 0x" << std::hex
+                                         << HashParticles(*a) << " (see the comment at kDamBreakHash before changing it)";
+    if (r.calm) {
+      EXPECT_LT(rebuilds * 4, substeps) << r.what << ": the lists should mostly be kept";
+    }
   }
-  EXPECT_EQ(HashParticles(*a), HashParticles(*b)) << "two runs in one process";
-  EXPECT_EQ(HashParticles(*a), kDamBreakHash) << "the checked-in hash; this run gives 0x" << std::hex << HashParticles(*a)
-                                              << " (see the comment at kDamBreakHash before changing it)";
 }
 
 TEST(FluidSolver, SolversSteppedInParallelGiveWhatTheyGiveAlone) {
