@@ -32,6 +32,8 @@
 #include "game/UI/HUD/Control/JoystickHandler.h"
 #include "game/UI/HUD/HeadUpDisplay.h"
 
+#include "bench/MiningRig.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -162,7 +164,7 @@ BENCHMARK(BM_GridInteriorBuild)->Unit(benchmark::kMillisecond);
 // interiors controller) and the control desk from their templates, wired as level assembly wires
 // them, a mine entered through the transition, the arm switched on and steered by its drag area in
 // a zigzag down between the walls at 5 m/s.
-struct MiningScene {
+struct MiningScene : MiningRig {
   MiningScene(int64_t mine, int forceLevel, int warmupFrames = 75)
       : type(wildcat::MineType(std::clamp<int64_t>(mine, 0, 2))), force(forceLevel), warmup(warmupFrames) {
     Reset();
@@ -170,35 +172,17 @@ struct MiningScene {
   ~MiningScene() { Clear(); }
 
   void Clear() {
-    for (wc::GameObject* root : {hud, mining, desk, enters})
-      if (root) w.engine.DestroyImmediate(*root);
-    hud = mining = desk = enters = nullptr;
+    ClearRig(w.engine);
   }
 
   void Reset() {
     Clear();
     progress = std::make_unique<wildcat::PlayerProgress>("Level1", *config);
     progress->UpgradeLevelsData.ManipulatorUpgradeData.ForceData.CurrentLevel = force;
-    wildcat::FuelData& fuel = progress->FuelsData.GetFuelData(type);
-    fuel.MaxFuelCount = fuel.CurrentFuelCount = 1e9f;  // the tank never runs dry mid-benchmark
-    auto* h = wc::TemplateRef<wildcat::HeadUpDisplay>("HUD/HUD").Instantiate();
-    auto* ms = wc::TemplateRef<wildcat::MiningSystem>("MiningSystem/MiningSystem").Instantiate();
-    auto* d = wc::TemplateRef<wildcat::ControlPanel>("ControlPanel/ControlPanel").Instantiate();
-    auto& e = w.engine.CreateObject("MinesEntersObserver").AddComponent<wildcat::MinesEntersObserver>();
-    hud = &h->gameObject(), mining = &ms->gameObject(), desk = &d->gameObject(), enters = &e.gameObject();
-    h->Construct(nullptr, nullptr, config, nullptr);
-    ms->Construct(h, &e, config);
-    d->Construct(h->ControlPanelUI(), ms);
-    h->SetMiningSystem(ms);
-    for (wc::GameObject* root : {hud, mining})
-      for (auto* reader : root->GetComponentsInChildren<wildcat::ISavedProgressReader>(true))
-        reader->LoadProgress(*progress);
-    system = ms;
-    arm = ms->Manipulator();
-    stick = h->ControlPanelUI()->JoystickHandler();
+    BuildRig(w.engine, config, *progress, type);
     w.engine.Tick(kFrame);
-    e.MineEntered.Invoke(type);
-    while (ms->Mode() != wildcat::MiningMode::mining) w.engine.Tick(kFrame);
+    observer->MineEntered.Invoke(type);
+    while (system->Mode() != wildcat::MiningMode::mining) w.engine.Tick(kFrame);
   }
 
   // Switches the arm on, and steers it once it is down; then `frames` frames (drilling).
@@ -238,10 +222,6 @@ struct MiningScene {
   int force;
   int warmup;
   std::unique_ptr<wildcat::PlayerProgress> progress;
-  wc::GameObject *hud = nullptr, *mining = nullptr, *desk = nullptr, *enters = nullptr;
-  wildcat::MiningSystem* system = nullptr;
-  wildcat::Manipulator* arm = nullptr;
-  wildcat::JoystickHandler* stick = nullptr;
   bool right = true;
 };
 

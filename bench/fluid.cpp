@@ -42,6 +42,8 @@
 #include "game/UI/HUD/Control/JoystickHandler.h"
 #include "game/UI/HUD/HeadUpDisplay.h"
 
+#include "bench/MiningRig.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -247,7 +249,7 @@ void PocketsAtRestParallel(benchmark::State& state) {
 }
 
 // Mining mode in Mine1, wired as level assembly wires it, with the modules of a headless run.
-struct PumpingScene {
+struct PumpingScene : MiningRig {
   PumpingScene() {
     engine.AddModule(std::make_unique<wc::PhysicsWorld>());
     engine.AddModule(std::make_unique<wc::FluidModule>());
@@ -262,42 +264,24 @@ struct PumpingScene {
     wildcat::AllServices::Container().Reset();
   }
   void Clear() {
-    for (wc::GameObject* root : {hud, mining, desk, enters})
-      if (root) engine.DestroyImmediate(*root);
-    hud = mining = desk = enters = nullptr;
+    ClearRig(engine);
   }
   void Reset() {
     Clear();
     progress = std::make_unique<wildcat::PlayerProgress>("Level1", *config);
-    wildcat::FuelData& fuel = progress->FuelsData.GetFuelData(wildcat::MineType::Mine1);
-    fuel.MaxFuelCount = fuel.CurrentFuelCount = 1e9f;  // the tank never runs dry mid-benchmark
-    auto* h = wc::TemplateRef<wildcat::HeadUpDisplay>("HUD/HUD").Instantiate();
-    auto* ms = wc::TemplateRef<wildcat::MiningSystem>("MiningSystem/MiningSystem").Instantiate();
-    auto* d = wc::TemplateRef<wildcat::ControlPanel>("ControlPanel/ControlPanel").Instantiate();
-    auto& e = engine.CreateObject("MinesEntersObserver").AddComponent<wildcat::MinesEntersObserver>();
-    hud = &h->gameObject(), mining = &ms->gameObject(), desk = &d->gameObject(), enters = &e.gameObject();
-    h->Construct(nullptr, nullptr, config, nullptr);
-    ms->Construct(h, &e, config);
-    d->Construct(h->ControlPanelUI(), ms);
-    h->SetMiningSystem(ms);
-    for (wc::GameObject* root : {hud, mining})
-      for (auto* reader : root->GetComponentsInChildren<wildcat::ISavedProgressReader>(true))
-        reader->LoadProgress(*progress);
-    system = ms;
-    arm = ms->Manipulator();
-    stick = h->ControlPanelUI()->JoystickHandler();
+    BuildRig(engine, config, *progress, wildcat::MineType::Mine1);
     engine.Tick(kFrame);
-    e.MineEntered.Invoke(wildcat::MineType::Mine1);
-    while (ms->Mode() != wildcat::MiningMode::mining) engine.Tick(kFrame);
+    observer->MineEntered.Invoke(wildcat::MineType::Mine1);
+    while (system->Mode() != wildcat::MiningMode::mining) engine.Tick(kFrame);
     // The biggest pocket.
     pocket = nullptr;
-    auto* interior = ms->DestructibleMinesController()->SpawnedMine(wildcat::MineType::Mine1);
+    auto* interior = system->DestructibleMinesController()->SpawnedMine(wildcat::MineType::Mine1);
     for (auto& dep : interior->OilDeposits())
       if (dep && (!pocket || dep->ParticlesToFill() > pocket->ParticlesToFill())) pocket = dep.get();
     pocketRef = wc::Ref<wildcat::OilDeposit>(pocket);
     particles = pocket ? pocket->ParticlesToFill() : 0;
     for (int i = 0; i < 40; ++i) engine.Tick(kFrame);  // the drill grows out, the pockets fill
-    h->ControlPanelUI()->Activate();
+    hud->GetComponent<wildcat::HeadUpDisplay>()->ControlPanelUI()->Activate();
     while (!arm->CanToControl()) engine.Tick(kFrame);
     stick->PointerDownAt({0, 0});
   }
@@ -322,10 +306,6 @@ struct PumpingScene {
   wildcat::VibrationService vibration;
   std::shared_ptr<wildcat::UpgradesConfig> config;
   std::unique_ptr<wildcat::PlayerProgress> progress;
-  wc::GameObject *hud = nullptr, *mining = nullptr, *desk = nullptr, *enters = nullptr;
-  wildcat::MiningSystem* system = nullptr;
-  wildcat::Manipulator* arm = nullptr;
-  wildcat::JoystickHandler* stick = nullptr;
   wildcat::OilDeposit* pocket = nullptr;
   wc::Ref<wildcat::OilDeposit> pocketRef;
   int particles = 0;
