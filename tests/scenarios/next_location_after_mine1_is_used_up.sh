@@ -51,7 +51,7 @@ tap Toggle
 wait 1.2
 drag DragArea -300 0 0.9
 $(for i in $(seq 1 12); do printf 'drag DragArea 0 -300 1\n'; done)
-wait 3
+wait 6                       # the pump finishes the pocket (about 5 s from its first suck)
 dump $WORK/used_up.json
 tap Toggle
 wait 5

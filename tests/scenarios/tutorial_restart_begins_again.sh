@@ -5,9 +5,9 @@
 source "$(dirname "$0")/common.bash"
 
 pointer_lines > "$WORK/first.txt"
-# The run ends after 45 s of game time, in the middle of the tutorial (about 49 s long: pumping
+# The run ends after 50 s of game time, in the middle of the tutorial (about 54 s long: pumping
 # the first pocket takes a few seconds).
-"$WILDCAT" --headless --seconds 45 --save-dir "$SAVE" --script "$WORK/first.txt" --dump-state "$WORK/first.json" \
+"$WILDCAT" --headless --seconds 50 --save-dir "$SAVE" --script "$WORK/first.txt" --dump-state "$WORK/first.json" \
   2> "$WORK/err.txt" || fail "the first run failed: $(cat "$WORK/err.txt")"
 grep -qE '"tutorial":\{"state":"First(GetFuelBarrel|GiveFuelBarrel)State"' "$WORK/first.json" ||
   fail "the first run did not get as far as the fuel: $(grep -o '"tutorial":{[^}]*}' "$WORK/first.json")"

@@ -198,11 +198,21 @@ TEST(InteriorBuilder, TheShippedPocketsHoldTheirOilInsideTheirWalls) {
         const wc::Vec2 p = points[i];
         for (wc::Vec2 corner : {p + wc::Vec2(-r, -r), p + wc::Vec2(r, -r), p + wc::Vec2(-r, r), p + wc::Vec2(r, r)})
           outside += inCavity(corner) ? 0 : 1;
-        // Boxes overlapping would start particles on top of each other, and the pocket would
-        // burst as it fills.
+        // Two rows' boxes overlapping would start particles on top of each other, and the pocket
+        // would burst as it fills.
         for (size_t j = i + 1; j < points.size(); ++j) crowded += glm::length(points[j] - p) < 0.99f * size ? 1 : 0;
       }
       EXPECT_EQ(crowded, 0) << "points closer than the rest spacing";
+      // It looks full: the oil at rest spacing covers most of the cavity, with air left above.
+      double area = 0;
+      for (auto& loop : loops)
+        for (size_t k = 0; k < loop.size(); ++k) {
+          const wc::Vec2 a = loop[k], b = loop[(k + 1) % loop.size()];
+          area += 0.5 * (double(a.x) * b.y - double(b.x) * a.y);
+        }
+      const double filled = double(points.size()) * size * size / std::abs(area);
+      EXPECT_GT(filled, 0.6) << "of the cavity";
+      EXPECT_LT(filled, 0.9) << "of the cavity";
       EXPECT_EQ(outside, 0) << "particle corners outside the walls";
       const wc::Vec2 dock(space.InverseTransformPoint(deposit->OilBottomPosition()));
       EXPECT_TRUE(inCavity(dock)) << "docking point " << dock.x << "," << dock.y;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 
@@ -43,6 +44,7 @@ uint32_t Hash(uint32_t seed, int row, int column, uint32_t salt) {
 float Signed(uint32_t h) { return float(h % 2001u) / 1000.0f - 1.0f; }
 // Rounded to hundredths: the written numbers stay short and read back exactly the same.
 float Hundredths(float v) { return std::round(v * 100.0f) / 100.0f; }
+float Thousandths(float v) { return std::round(v * 1000.0f) / 1000.0f; }
 
 std::string HexOf(wc::Color c) {
   auto b = [](float v) { return std::clamp(int(std::lround(v * 255.0f)), 0, 255); };
@@ -115,7 +117,7 @@ struct Box {
 constexpr const char* kOilMaterial = "Fluids/Oil";
 constexpr const char* kGoldPiece = "Fluids/GoldPiece";
 constexpr float kOilParticle = 0.08f;   // the particle size of Fluids/Oil (the rest spacing)
-constexpr float kOilFill = 0.95f;       // of the letters' height; it settles into the cavern cells around them
+constexpr float kOilFill = 0.8f;        // of the cavity's area, from its floor up: air above shows the surface
 constexpr float kOilZ = -0.25f;         // the oil's plane, in front of the pocket's middle
 constexpr float kBottomLift = 0.3f;     // the pump's docking point above the pocket's floor
 constexpr float kRemoveDistance = 0.35f;
@@ -202,14 +204,46 @@ Json Deposit(const Layout& l, const Geometry& g, const LayoutDeposit& d, const B
   const std::string key = std::string("dep") + d.letter;  // authored ids; the writer renames them
   auto ref = [&](const char* what) { return "#" + key + what; };
 
-  // The oil: a block of particles at rest spacing filling the lower part of the pocket, a little
-  // clear of its walls so that no particle starts inside one. Half a spacing more than whole
-  // particles, so the shape's point count is exactly nx x ny.
-  const float s = kOilParticle;
-  const int nx = std::max(1, int((sx - s) / s)), ny = std::max(1, int((sy * kOilFill - s / 2) / s));
-  const int particles = nx * ny;
-  const float blockW = (float(nx) + 0.5f) * s, blockH = (float(ny) + 0.5f) * s;
-  const float blockY = -sy / 2 + 0.6f * s + float(ny - 1) * s / 2;
+  // The oil fills the cavity (the letters and the cavern cells around them) from its floor up to
+  // kOilFill of its area, as a pocket looks at rest: one box of particles at rest spacing for each
+  // run of open cells in a row, a little clear of the cells' edges so that no particle starts
+  // inside a wall or on top of the next row's. Half a spacing more than whole particles, so a
+  // box's point count is exactly nx x ny.
+  const float s = kOilParticle, inset = 0.6f * s;
+  const std::set<std::pair<int, int>> cavity = Cavity(l, d.letter, b);
+  std::map<int, std::vector<std::pair<int, int>>> runs;  // row -> [first, last] columns
+  for (auto [r, c] : cavity) {
+    auto& row = runs[r];
+    if (!row.empty() && row.back().second + 1 == c) row.back().second = c;
+    else row.emplace_back(c, c);
+  }
+  float toFill = kOilFill * float(cavity.size()) * g.w * g.h;
+  Json shapes = Json::array(), shapeObjects = Json::array();
+  int particles = 0;
+  for (auto it = runs.rbegin(); it != runs.rend() && toFill > 0; ++it) {
+    const int r = it->first;
+    float width = 0;
+    for (auto [c0, c1] : it->second) width += float(c1 - c0 + 1) * g.w;
+    const float height = std::min(g.h, toFill / width);
+    toFill -= height * width;
+    const float y0 = -float(r + 1) * g.h - cy + inset, y1 = y0 - inset + height - inset;
+    if (y1 < y0) break;
+    const int ny = int((y1 - y0) / s + 1e-3f) + 1;
+    for (auto [c0, c1] : it->second) {
+      const float x0 = g.left + float(c0) * g.w - cx + inset, x1 = g.left + float(c1 + 1) * g.w - cx - inset;
+      const int nx = int((x1 - x0) / s + 1e-3f) + 1;
+      const std::string id = key + "shape" + std::to_string(shapes.size());
+      shapeObjects.push_back(
+          {{"name", "Shape " + std::to_string(shapes.size())},
+           {"id", id},
+           {"position", Json::array({Thousandths((x0 + x1) / 2), Thousandths(y0 + float(ny - 1) * s / 2), 0})},
+           {"components", Json::array({{{"type", "FluidEmitterShapeBox"},
+                                        {"size", Json::array({(float(nx) + 0.5f) * s, (float(ny) + 0.5f) * s})},
+                                        {"color", kOil}}})}});
+      shapes.push_back("#" + id);
+      particles += nx * ny;
+    }
+  }
 
   Json system = Json::array();
   system.push_back({{"name", "Emitter"},
@@ -218,15 +252,9 @@ Json Deposit(const Layout& l, const Geometry& g, const LayoutDeposit& d, const B
                                                  {"capacity", particles},
                                                  {"emitterBlueprint", kOilMaterial},
                                                  {"speed", 0},
-                                                 {"emitterShapes", Json::array({ref("shape")})}}})},
-                    {"children", Json::array({{{"name", "Shape"},
-                                               {"id", key + "shape"},
-                                               {"position", Json::array({0, blockY, 0})},
-                                               {"components", Json::array({{{"type", "FluidEmitterShapeBox"},
-                                                                            {"size", Json::array({blockW, blockH})},
-                                                                            {"color", kOil}}})}}})}});
+                                                 {"emitterShapes", shapes}}})},
+                    {"children", shapeObjects}});
   // The walls: the cavity's outline as closed chains in the oil's plane.
-  const std::set<std::pair<int, int>> cavity = Cavity(l, d.letter, b);
   Json walls = Json::array();
   int lowest = b.bottom;
   for (auto [r, c] : cavity)

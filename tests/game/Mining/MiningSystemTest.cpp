@@ -93,7 +93,7 @@ TEST_F(MiningSystemTest, TheExitsObserverHearsDeactivatedAfterTheInteriorsHanded
   arm.transform().SetPosition(deposit->transform().position());  // docked: the pocket is shown
   wc::Ref<OilDeposit> pocket(deposit);
   deposit->SuckOut(&intake);
-  for (int i = 0; i < 20 && pocket; ++i) fx.Seconds(0.5);
+  for (int i = 0; i < 60 && pocket; ++i) fx.Seconds(0.5);
   ASSERT_FALSE(pocket) << "the pocket was sucked empty";
   Leave();
   EXPECT_EQ(seen, goods) << "the mine that throws the goods out sees this visit's table";
