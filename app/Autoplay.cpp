@@ -73,9 +73,16 @@ constexpr double kStuckSeconds = 3;
 constexpr double kAsideSeconds = 1.2;
 // After a tap the screen is given this long to answer before the next look.
 constexpr double kAfterTap = 0.2;
-// Coming up from a mine, the visit's goods are all out of its mouth within this long (the fade
-// back, the spawner's delay, a deep pocket's dozen drops).
-constexpr double kWatchMouth = 3.5;
+// Coming up from a mine it watches the mouth until no new drop has come out for kMouthQuiet (the
+// fade back and the spawner's delay come first, then a drop every tenth of a second or so), and
+// for kWatchMouth at most when none comes: how long that takes moves with everything that
+// changes the visit's timing, so no fixed wait is right for every run.
+constexpr double kMouthQuiet = 1.5;
+constexpr double kWatchMouth = 8;
+// Standing in an intake this long without being served (another giver took the slot and left)
+// means stepping off and driving in again, as a player would.
+constexpr double kUnservedSeconds = 3;
+constexpr float kAtIntake = 1.2f;
 // A button still covered after this long is not there to be pressed.
 constexpr double kTapWait = 3;
 // Actions that fail this many times in a row (a drive that cannot get through, a button that is
@@ -150,6 +157,9 @@ struct Player {
 
   bool offerTaken = false, loadingSeen = false;
   double backAt = -1;  // when it last came back up from a mine
+  size_t mouthDrops = 0;  // drops lying at the mouths when it last looked, and since when
+  double mouthSince = -1;
+  std::string stepOff;  // an intake that left the car standing unserved
 
   // The mining visit.
   std::string enteredMine;
@@ -593,8 +603,17 @@ void Drive(Player& p) {
     std::string intake = IntakeFor(p, type);
     if (intake.empty()) continue;
     auto* player = &p;
+    if (p.stepOff == intake) {
+      // Off the pad and back: driving in again is what makes the intake see the car.
+      p.stepOff.clear();
+      std::string away;
+      for (auto& [name, f] : p.screen["factories"].items())
+        if (Str(At(f, "intake_path")) == intake && At(f, "pile_path").is_string()) away = Str(At(f, "pile_path"));
+      if (!away.empty()) return Start(p, "stepping off " + intake, DriveThenHold(away, 0.8f, 0, nullptr));
+    }
     auto last = std::make_shared<std::pair<double, double>>(Num(weight), Now());
-    return Start(p, "handing " + kind + " to " + intake, DriveThenHold(intake, 0.6f, 12, [player, kind, intake, last] {
+    auto unserved = std::make_shared<double>(-1);
+    return Start(p, "handing " + kind + " to " + intake, DriveThenHold(intake, 0.6f, 12, [player, kind, intake, last, unserved] {
                    player->screen.Look();
                    double w = Num(At(At(Load(*player), "items"), kind.c_str()));
                    // The intake stops taking (the tank is full, or it takes no more of this kind):
@@ -603,6 +622,19 @@ void Drive(Player& p) {
                    for (auto& [name, f] : player->screen["factories"].items())
                      if (Str(At(f, "intake_path")) == intake) atIntake = True(At(f, "car_at_intake"));
                    if (w < last->first || !atIntake) *last = {w, Now()};
+                   // On the pad and not served: it steps off and comes back.
+                   bool onPad = false;
+                   if (wc::GameObject* pad = FindByNameOrPath(intake); pad && !atIntake)
+                     if (auto* car = wc::FindObjectOfType<Hero>()) {
+                       wc::Vec3 d = pad->transform().position() - car->transform().position();
+                       onPad = std::hypot(d.x, d.z) < kAtIntake;
+                     }
+                   if (!onPad) *unserved = -1;
+                   else if (*unserved < 0) *unserved = Now();
+                   if (*unserved >= 0 && Now() - *unserved > kUnservedSeconds) {
+                     player->stepOff = intake;
+                     return true;
+                   }
                    return w <= 0 || Now() - last->second > 2.5;
                  }));
   }
@@ -646,8 +678,13 @@ void Drive(Player& p) {
   // Everything sold and spent: move on when offered (the goods still lying would be lost). The
   // offer comes up as the car leaves the used-up mine, before the visit's goods fly out of it, so
   // it first watches the mouth.
-  if (At(window, "offer_path").is_string() && p.backAt >= 0 && Now() - p.backAt < kWatchMouth)
-    return Start(p, "watching the mine's mouth", Hold(0.25));
+  if (At(window, "offer_path").is_string() && p.backAt >= 0 && Now() - p.backAt < kWatchMouth) {
+    size_t drops = 0;
+    for (auto& [name, mine] : mines.items()) drops += size_t(Num(At(mine, "spawned")));
+    if (drops != p.mouthDrops || p.mouthSince < p.backAt) p.mouthDrops = drops, p.mouthSince = Now();
+    // Nothing came out yet, or the last drop came out only a moment ago: more may follow.
+    if (drops == 0 || Now() - p.mouthSince < kMouthQuiet) return Start(p, "watching the mine's mouth", Hold(0.25));
+  }
   if (At(window, "offer_path").is_string()) {
     wc::ReportNote("autoplay.next_location", "autoplay: {:.1f} s takes the next location", Now());
     p.offerTaken = true;
